@@ -1,0 +1,13 @@
+#pragma once
+
+#include <QString>
+
+namespace TestSupport {
+// A file of the test certificates made at build time (ca.pem, server.pem, ...).
+QString certPath(const QString &name);
+// A file of the real stream data kept beside the project in shared/data.
+QString sharedDataPath(const QString &name);
+// Adds the test authority to the default TLS configuration, as a build with an
+// extra trusted authority does; no SSL error is ever ignored instead.
+void trustTestAuthority();
+} // namespace TestSupport

@@ -1,0 +1,31 @@
+#!/usr/bin/env bash
+# Makes the test certificate authorities and server certificates in the folder
+# given as $1. Run at build time; no key is ever committed.
+set -euo pipefail
+out=$1
+mkdir -p "$out"
+cd "$out"
+ossl() { openssl "$@" 2>/dev/null; }
+
+make_ca() { # name subject
+    ossl req -x509 -newkey ec -pkeyopt ec_paramgen_curve:prime256v1 -nodes \
+        -keyout "$1.key" -out "$1.pem" -days 3650 -subj "/CN=$2" \
+        -addext basicConstraints=critical,CA:TRUE -addext keyUsage=critical,keyCertSign,cRLSign
+}
+make_server() { # name ca subject-alt-names
+    ossl req -newkey ec -pkeyopt ec_paramgen_curve:prime256v1 -nodes \
+        -keyout "$1.key" -out "$1.csr" -subj "/CN=localhost"
+    printf 'subjectAltName=%s\nbasicConstraints=CA:FALSE\nextendedKeyUsage=serverAuth\n' "$3" > "$1.ext"
+    ossl x509 -req -in "$1.csr" -CA "$2.pem" -CAkey "$2.key" -CAcreateserial \
+        -out "$1.pem" -days 3650 -extfile "$1.ext"
+    rm -f "$1.csr" "$1.ext"
+}
+
+make_ca ca "Tressoly Test Authority"
+make_server server ca "DNS:localhost,IP:127.0.0.1"
+# A certificate for another host name, from the trusted authority.
+make_server otherhost ca "DNS:other.example"
+# An authority nobody trusts, and a server certificate it issued.
+make_ca rogue-ca "Rogue Test Authority"
+make_server rogue rogue-ca "DNS:localhost,IP:127.0.0.1"
+touch stamp
