@@ -1,11 +1,9 @@
-#include "app/MainWindow.h"
+#include "app/Startup.h"
 
 #include <QApplication>
 
 int main(int argc, char *argv[])
 {
     QApplication app(argc, argv);
-    MainWindow window;
-    window.show();
-    return app.exec();
+    return runTressoly(app);
 }

@@ -1,0 +1,172 @@
+#include "stream/CDataLog.h"
+
+#include "app/CStreamState.h"
+#include "buildsettings.h"
+#include "config/CConfig.h"
+#include "config/CDataFolders.h"
+#include "util/CHtml.h"
+#include "util/CStatusLog.h"
+
+#include <QBrush>
+#include <QColor>
+#include <QDir>
+#include <QFile>
+#include <QListWidget>
+#include <QRegularExpression>
+#include <QTextEdit>
+
+namespace {
+const QString noticeLine = QStringLiteral(
+    "<br /><b><span style=\"color:#000000;\">Notice:</span> <span style=\"color:#0093c0;\">"
+    "Twitter Content from the Twitter API</span><br />");
+
+const QRegularExpression &unicodeEscape()
+{
+    static const QRegularExpression pattern(QStringLiteral("\\\\u([0-9a-z]){4}"));
+    return pattern;
+}
+
+const QRegularExpression &shortLink()
+{
+    static const QRegularExpression pattern(QStringLiteral("(http://") + QString::fromLatin1(BuildSettings::linkShortenerHost)
+                                                + QStringLiteral("/[a-z0-9]+)"),
+                                            QRegularExpression::CaseInsensitiveOption);
+    return pattern;
+}
+
+// Up to the first zero byte, one byte per character.
+QString latin1Text(const std::string &bytes)
+{
+    return QString::fromLatin1(bytes.c_str());
+}
+} // namespace
+
+CDataLog::CDataLog(QObject *parent) : QThread(parent)
+{
+    logSet.setDirectory((CDataFolders::logFolderPath() + QDir::separator()).toLatin1().toStdString());
+}
+
+CDataLog::~CDataLog()
+{
+    closeStreams(nullptr);
+}
+
+void CDataLog::run()
+{
+    exec();
+}
+
+void CDataLog::setConfig(CConfig *newConfig)
+{
+    config = newConfig;
+    if (config)
+        recordToDisk = config->recordStreamsToDisk();
+}
+
+void CDataLog::openStreams(const QString &tracks, int trackCount)
+{
+    if (recordToDisk)
+        logSet.open(tracks.toLatin1().toStdString());
+    noticeCounters.reset(trackCount);
+}
+
+QString &CDataLog::linkify(QString &text)
+{
+    text.replace(shortLink(), QStringLiteral("<a href=\"\\1\" style=\"color:#000000;text-decoration:none;\">\\1</a>"));
+    return text;
+}
+
+QString CDataLog::body(const CStatus &status)
+{
+    QString text = QString::fromLatin1(statusUtil.unescapeSlashes(status.text()));
+
+    // Each accepted escape replaces all its copies at once; a rejected one
+    // (a letter beyond f) moves the search past it.
+    qsizetype from = 0;
+    QRegularExpressionMatch match = unicodeEscape().match(text, from);
+    while (match.hasMatch()) {
+        const qsizetype p = match.capturedStart();
+        bool ok = false;
+        const int value = text.mid(p + 2, 4).toInt(&ok, 16);
+        if (ok)
+            text.replace(text.mid(p, 6), QString(QChar(static_cast<char16_t>(value))));
+        else
+            from = p + 1;
+        match = unicodeEscape().match(text, from);
+    }
+    text.replace(QLatin1String("\\\""), QLatin1String("\""));
+
+    text = CHtml::escape(text);
+    return linkify(text);
+}
+
+QString CDataLog::statusLine(const CStatus &status)
+{
+    line.clear();
+    if (config && config->resolveTimeStamps()) {
+        stamp = QDateTime::fromSecsSinceEpoch(statusTime(status));
+        line += QStringLiteral("<span style=\"color:#404040;\">") + stamp.toString(QStringLiteral("hh:mm:ss"))
+            + QStringLiteral("</span> ");
+    }
+    const QString screenName = latin1Text(status.screenName());
+    shownName = screenName;
+    if (shownName.endsWith(QLatin1Char('"')))
+        shownName.chop(1);
+    line += QStringLiteral("<a href=\"") + QString::fromLatin1(BuildSettings::profilePageBase) + CHtml::escape(screenName)
+        + QStringLiteral("\" style=\"color:#0093c0;text-decoration:none;\" title=\"")
+        + CHtml::escape(latin1Text(status.name())) + QStringLiteral("\"><b>") + CHtml::escape(shownName)
+        + QStringLiteral("</b></a>: ");
+    line += body(status);
+    return line;
+}
+
+void CDataLog::dispatch(const std::vector<CStatus> &statuses, QListWidget *trackList, QVector<QTextEdit *> *views,
+                        CStreamState *state)
+{
+    const int rows = trackList->count();
+    QVector<std::string> tracks;
+    tracks.reserve(rows);
+    for (int j = 0; j < rows; ++j)
+        tracks.append(trackList->item(j)->text().toLatin1().toStdString());
+
+    for (const CStatus &status : statuses) {
+        if (recordToDisk)
+            logSet.write(status);
+
+        bool rendered = false;
+        for (int j = 0; j < rows && j < views->size(); ++j) {
+            if (status.text().find(tracks.at(j)) == std::string::npos)
+                continue;
+            // The paragraph is the same for every matching row; build it once.
+            if (!rendered) {
+                statusLine(status);
+                rendered = true;
+            }
+            QTextEdit *view = views->at(j);
+            view->append(line);
+            if (noticeCounters.bump(j))
+                view->append(noticeLine);
+            if (j != trackList->currentRow())
+                trackList->item(j)->setForeground(QBrush(QColor(0, 0, 255)));
+        }
+    }
+    state->statusesShown += static_cast<quint32>(statuses.size());
+}
+
+void CDataLog::closeStreams(CStatusLog *statusLog)
+{
+    const std::vector<std::string> empty = logSet.emptyLogFiles();
+    logSet.closeAll();
+    for (const std::string &file : empty) {
+        const QString path = QString::fromLatin1(file.data(), static_cast<qsizetype>(file.size()));
+        const bool removed = QFile::remove(path);
+        if (!statusLog)
+            continue;
+        if (removed)
+            statusLog->append(QStringLiteral("empty disk stream \"") + CHtml::escape(path) + QStringLiteral("\" pruned"),
+                              QStringLiteral("log"), true);
+        else
+            statusLog->append(QStringLiteral("pruning \"") + CHtml::escape(path) + QStringLiteral("\""),
+                              QStringLiteral("error"), true);
+    }
+}

@@ -1,0 +1,57 @@
+#pragma once
+
+#include "app/CNoticeCounters.h"
+#include "stream/CStatus.h"
+#include "stream/CStatusUtil.h"
+#include "stream/CStreamLogSet.h"
+
+#include <QDateTime>
+#include <QString>
+#include <QThread>
+#include <QVector>
+#include <vector>
+
+class CConfig;
+class CStatusLog;
+class CStreamState;
+class QListWidget;
+class QTextEdit;
+
+// Records each chunk's statuses to the capture logs and renders them into the
+// track views. Its thread only runs an event loop; every call runs on the
+// GUI thread.
+class CDataLog : public QThread
+{
+    Q_OBJECT
+    Q_DISABLE_COPY(CDataLog)
+
+public:
+    explicit CDataLog(QObject *parent = nullptr);
+    ~CDataLog() override;
+
+    void setConfig(CConfig *config);
+    void openStreams(const QString &tracks, int trackCount);
+    void dispatch(const std::vector<CStatus> &statuses, QListWidget *trackList, QVector<QTextEdit *> *views,
+                  CStreamState *state);
+    QString &linkify(QString &text);
+    // Closes the capture logs; the empty ones are deleted and, with a status log, reported.
+    void closeStreams(CStatusLog *statusLog);
+
+    // The HTML of a status's text: escapes resolved, markup neutralised, short links anchored.
+    QString body(const CStatus &status);
+    // The whole paragraph of a status as a track view shows it.
+    QString statusLine(const CStatus &status);
+
+protected:
+    void run() override;
+
+private:
+    CStatusUtil statusUtil;
+    CStreamLogSet logSet;
+    CConfig *config = nullptr;
+    CNoticeCounters noticeCounters;
+    QString line;
+    QString shownName;
+    QDateTime stamp;
+    bool recordToDisk = true;
+};
