@@ -4,6 +4,7 @@
 
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace KVT::Data::Json {
 
@@ -24,7 +25,15 @@ public:
 private:
     void parseObject(CJsonNode *node, const std::string &name, std::string_view text);
 
+    // An object being read; fromArray: it opened an array, whose rest is skipped after it.
+    struct Frame
+    {
+        CJsonNode *node;
+        bool fromArray;
+    };
+
     CJsonNode m_root;
+    std::vector<Frame> m_stack; // kept between texts to save its allocation
 };
 
 } // namespace KVT::Data::Json
