@@ -1,0 +1,45 @@
+#pragma once
+
+#include "util/CStringTokenizer.h"
+#include "util/CTimeUtil.h"
+
+#include <cstdint>
+#include <fstream>
+#include <string>
+#include <string_view>
+
+class CStatus;
+
+// One capture-log file: the statuses of one track during one connection.
+class CStreamLog
+{
+public:
+    // basePath is the directory followed by the file-name part of the track.
+    explicit CStreamLog(const std::string &basePath);
+    ~CStreamLog();
+    CStreamLog(const CStreamLog &) = delete;
+    CStreamLog &operator=(const CStreamLog &) = delete;
+
+    void open();
+    void writeEntry(const CStatus &status);
+    void close();
+
+    // Every quote ends up after exactly one backslash; changes text, returns a copy.
+    std::string escapeQuotes(std::string &text);
+    unsigned timeFromCreatedAt(const std::string &createdAt);
+    int entryCount() const;
+    std::string fileName() const;
+
+private:
+    // line holds its line end.
+    void writeLine(std::string_view line);
+
+    std::fstream m_file;
+    std::string m_path;
+    std::uint32_t m_initTime = 0;
+    int m_entriesWritten = 0;
+    CTimeUtil m_time;
+    CStringTokenizer m_tokenizer;
+    // The line being written; reused so an entry costs no fresh allocation.
+    std::string m_line;
+};

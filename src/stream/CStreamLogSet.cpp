@@ -1,0 +1,87 @@
+#include "stream/CStreamLogSet.h"
+
+#include "stream/CStatus.h"
+#include "stream/CStreamLog.h"
+
+#include <algorithm>
+
+namespace {
+
+// A to Z only: the stream's other bytes (UTF-8, escapes) stay as they are.
+void lowerAscii(std::string &text)
+{
+    for (char &c : text) {
+        if (c >= 'A' && c <= 'Z')
+            c = static_cast<char>(c - 'A' + 'a');
+    }
+}
+
+} // namespace
+
+CStreamLogSet::CStreamLogSet()
+{
+    setDelimiter(",");
+}
+
+CStreamLogSet::~CStreamLogSet()
+{
+    closeAll();
+}
+
+void CStreamLogSet::setDirectory(const std::string &directory)
+{
+    m_directory = directory;
+}
+
+void CStreamLogSet::open(std::string tracks)
+{
+    lowerAscii(tracks);
+    // The tokenizer keeps its old tokens for an empty text; an empty list has none.
+    tokens.clear();
+    setText(tracks);
+    closeAll();
+    for (const std::string &track : tokens) {
+        m_scratch = m_directory;
+        m_scratch += fileNamePart(track);
+        m_logs.push_back(std::make_unique<CStreamLog>(m_scratch));
+    }
+}
+
+void CStreamLogSet::write(const CStatus &status)
+{
+    m_scratch = status.text();
+    lowerAscii(m_scratch);
+    const std::size_t n = std::min(tokens.size(), m_logs.size());
+    for (std::size_t i = 0; i < n; ++i) {
+        if (m_scratch.find(tokens[i]) != std::string::npos)
+            m_logs[i]->writeEntry(status);
+    }
+}
+
+void CStreamLogSet::closeAll()
+{
+    while (!m_logs.empty()) {
+        m_logs.back()->close();
+        m_logs.pop_back();
+    }
+}
+
+std::vector<std::string> CStreamLogSet::emptyLogFiles() const
+{
+    std::vector<std::string> files;
+    for (const auto &log : m_logs) {
+        if (log->entryCount() == 0)
+            files.push_back(log->fileName());
+    }
+    return files;
+}
+
+std::string CStreamLogSet::fileNamePart(const std::string &track)
+{
+    std::string part = track;
+    for (char &c : part) {
+        if (c == '/' || c == '\\' || c == '\0')
+            c = '_';
+    }
+    return part;
+}
