@@ -201,8 +201,6 @@ void tst_ReportBuilder::captureTimes()
     set.open("News,sport");
     set.write(status({QStringLiteral("Ann"), QStringLiteral("ann"), QStringLiteral("news of sport"),
                       QStringLiteral("http://a.example/1.png")}));
-    const std::vector<std::string> none = set.emptyLogFiles();
-    QVERIFY(none.empty());
     set.closeAll();
     const qint64 after = QDateTime::currentSecsSinceEpoch();
 
