@@ -206,10 +206,16 @@ void MainWindow::onEncrypted()
 
 void MainWindow::onErrors(const QList<QSslError> &errors)
 {
+    // Closing flushes the failed handshake, which reports the same errors again.
+    if (closingOnSslErrors)
+        return;
     for (const QSslError &error : errors)
         statusLog.append(CHtml::escape(error.errorString()), QStringLiteral("error"), true);
-    if (socket->isOpen())
+    if (socket->isOpen()) {
+        closingOnSslErrors = true;
         socket->close();
+        closingOnSslErrors = false;
+    }
 }
 
 void MainWindow::onSocketError(QAbstractSocket::SocketError)

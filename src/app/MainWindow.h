@@ -81,5 +81,6 @@ private:
     // Set once the TCP connection is up: a failure before that is reported
     // from the socket's error, since no disconnect follows it.
     bool connectionUp = false;
+    bool closingOnSslErrors = false;
     QTimer *resizeTimer = nullptr;
 };
