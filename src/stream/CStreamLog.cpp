@@ -19,21 +19,25 @@ void appendQuotesEscaped(std::string &line, const std::string &text)
 {
     std::size_t pos = 0;
     while (pos < text.size()) {
-        const char c = text[pos];
-        if (c == '"') {
-            line += "\\\"";
-            ++pos;
-        } else if (c == '\\') {
-            std::size_t end = text.find_first_not_of('\\', pos);
-            if (end == std::string::npos)
-                end = text.size();
-            if (end == text.size() || text[end] != '"')
-                line.append(text, pos, end - pos);
-            pos = end;
-        } else {
-            line += c;
-            ++pos;
+        std::size_t special = pos;
+        while (special < text.size() && text[special] != '"' && text[special] != '\\')
+            ++special;
+        if (special == text.size()) {
+            line.append(text, pos, std::string::npos);
+            return;
         }
+        line.append(text, pos, special - pos);
+        if (text[special] == '"') {
+            line += "\\\"";
+            pos = special + 1;
+            continue;
+        }
+        std::size_t end = text.find_first_not_of('\\', special);
+        if (end == std::string::npos)
+            end = text.size();
+        if (end == text.size() || text[end] != '"')
+            line.append(text, special, end - special);
+        pos = end;
     }
 }
 
@@ -42,6 +46,7 @@ void appendQuotesEscaped(std::string &line, const std::string &text)
 CStreamLog::CStreamLog(const std::string &basePath)
     : m_path(basePath)
 {
+    m_clock.setDelimiter(":");
     open();
 }
 
@@ -130,19 +135,44 @@ std::string CStreamLog::escapeQuotes(std::string &text)
 
 unsigned CStreamLog::timeFromCreatedAt(const std::string &createdAt)
 {
-    // The reading of CStatusUtil::timeFromCreatedAt: a fresh split at blanks, and 0
-    // for a text of fewer than six fields or without a clock of three fields.
-    m_tokenizer = CStringTokenizer();
+    // The reading of CStatusUtil::timeFromCreatedAt: a split at blanks, and 0 for a
+    // text of fewer than six fields or without a clock of three fields. An empty
+    // text is answered first, as it would leave the tokenizer's last tokens in place.
+    if (createdAt.empty())
+        return 0;
     m_tokenizer.setText(createdAt);
     if (m_tokenizer.count() < 6)
         return 0;
-    CStringTokenizer clock;
-    clock.setDelimiter(":");
-    clock.setText(m_tokenizer.token(3));
-    if (clock.count() != 3)
+    const std::string &day = m_tokenizer.token(2);
+    const std::string &month = m_tokenizer.token(1);
+    const std::string &year = m_tokenizer.token(5);
+    const std::string &clockText = m_tokenizer.token(3);
+    if (clockText.empty())
         return 0;
-    return static_cast<std::uint32_t>(m_time.makeTime(m_tokenizer.token(2), m_tokenizer.token(1),
-                                                      m_tokenizer.token(5), m_tokenizer.token(3)));
+    m_clock.setText(clockText);
+    if (m_clock.count() != 3)
+        return 0;
+
+    // The calendar conversion reads the zone's rules at every call, which costs more
+    // than writing the line; it runs twice per hour of created_at instead, and the
+    // minutes and seconds are added when that hour has no zone change inside.
+    const CConvert convert;
+    const int minute = convert.toInt(m_clock.token(1));
+    const int second = convert.toInt(m_clock.token(2));
+    if (minute < 0 || minute > 59 || second < 0 || second > 59)
+        return static_cast<std::uint32_t>(m_time.makeTime(day, month, year, clockText));
+    if (day != m_hourDay || month != m_hourMonth || year != m_hourYear || m_clock.token(0) != m_hour) {
+        m_hourDay = day;
+        m_hourMonth = month;
+        m_hourYear = year;
+        m_hour = m_clock.token(0);
+        m_hourStart = m_time.makeTime(day, month, year, m_hour + ":00:00");
+        const int hourEnd = m_time.makeTime(day, month, year, m_hour + ":59:59");
+        m_hourIsLinear = m_hourStart != -1 && hourEnd != -1 && std::int64_t(hourEnd) - m_hourStart == 3599;
+    }
+    if (!m_hourIsLinear)
+        return static_cast<std::uint32_t>(m_time.makeTime(day, month, year, clockText));
+    return static_cast<std::uint32_t>(m_hourStart) + static_cast<std::uint32_t>(minute * 60 + second);
 }
 
 int CStreamLog::entryCount() const

@@ -40,6 +40,15 @@ private:
     int m_entriesWritten = 0;
     CTimeUtil m_time;
     CStringTokenizer m_tokenizer;
+    // Splits the clock of created_at at ":".
+    CStringTokenizer m_clock;
     // The line being written; reused so an entry costs no fresh allocation.
     std::string m_line;
+    // The hour of the last created_at: its date and hour texts and its start.
+    std::string m_hourDay;
+    std::string m_hourMonth;
+    std::string m_hourYear;
+    std::string m_hour;
+    int m_hourStart = -1;
+    bool m_hourIsLinear = false;
 };
