@@ -272,7 +272,8 @@ QString StatusFactory::shortLink()
 
 QByteArray StatusFactory::next()
 {
-    const Author &author = authors[pick(countOf(authors))];
+    const quint32 authorIndex = pick(countOf(authors));
+    const Author &author = authors[authorIndex];
     const QString first = tracks.at(pick(static_cast<quint32>(tracks.size())));
     QString text;
     if (tracks.size() > 1 && pick(5) == 0) {
@@ -285,8 +286,11 @@ QByteArray StatusFactory::next()
     }
     if (pick(4) == 0)
         text += QLatin1Char(' ') + shortLink();
-    if (pick(6) == 0)
-        text += QStringLiteral(" via @") + QLatin1String(authors[pick(countOf(authors))].screenName);
+    if (pick(6) == 0) {
+        // Someone else than the author.
+        const quint32 other = (authorIndex + 1 + pick(countOf(authors) - 1)) % countOf(authors);
+        text += QStringLiteral(" via @") + QLatin1String(authors[other].screenName);
+    }
     if (pick(10) == 0)
         text += QStringLiteral(" \u2014 d\u00e9j\u00e0 vu");
 
