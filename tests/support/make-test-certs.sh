@@ -13,8 +13,12 @@ make_ca() { # name subject
         -addext basicConstraints=critical,CA:TRUE -addext keyUsage=critical,keyCertSign,cRLSign
 }
 make_server() { # name ca subject-alt-names
+    # The subject names the first DNS name, so a certificate for another host
+    # does not pass for localhost through its common name.
+    local cn=${3#DNS:}
+    cn=${cn%%,*}
     ossl req -newkey ec -pkeyopt ec_paramgen_curve:prime256v1 -nodes \
-        -keyout "$1.key" -out "$1.csr" -subj "/CN=localhost"
+        -keyout "$1.key" -out "$1.csr" -subj "/CN=$cn"
     printf 'subjectAltName=%s\nbasicConstraints=CA:FALSE\nextendedKeyUsage=serverAuth\n' "$3" > "$1.ext"
     ossl x509 -req -in "$1.csr" -CA "$2.pem" -CAkey "$2.key" -CAcreateserial \
         -out "$1.pem" -days 3650 -extfile "$1.ext"
