@@ -1,4 +1,5 @@
 #include "TestMain.h"
+#include "UrlRecorder.h"
 
 #include "buildsettings.h"
 #include "dialogs/AboutDialog.h"
@@ -13,17 +14,6 @@
 #include <QTabWidget>
 #include <QUrl>
 #include <QtTest>
-
-// Receives the links that the dialog hands to the desktop.
-class UrlRecorder : public QObject
-{
-    Q_OBJECT
-public:
-    QList<QUrl> urls;
-
-public slots:
-    void open(const QUrl &url) { urls.append(url); }
-};
 
 namespace {
 const QString changelog = QStringLiteral("changelog.txt");

@@ -1,4 +1,5 @@
 #include "TestMain.h"
+#include "UrlRecorder.h"
 
 #include "ModalAnswerer.h"
 #include "StandInUpdateServer.h"
@@ -17,17 +18,6 @@
 #include <QtTest>
 
 using KVT::QtLib::UpdateSys::CUpdateQuery;
-
-// Receives the links that the code under test hands to the desktop.
-class UrlRecorder : public QObject
-{
-    Q_OBJECT
-public:
-    QList<QUrl> urls;
-
-public slots:
-    void open(const QUrl &url) { urls.append(url); }
-};
 
 namespace {
 enum class Box { None, UpToDate, Offer, Unreachable };
