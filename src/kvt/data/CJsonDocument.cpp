@@ -62,7 +62,6 @@ std::size_t arrayEnd(std::string_view text, std::size_t p)
 // Arrays of arrays read as all their elements joined; the inner brackets go.
 void dropBrackets(std::string_view content, std::string &out)
 {
-    out.clear();
     out.reserve(content.size());
     std::size_t p = 0;
     while (p < content.size()) {
@@ -84,6 +83,18 @@ std::string_view unquotedKey(std::string_view raw)
 {
     return raw.size() <= 2 ? std::string_view() : raw.substr(1, raw.size() - 2);
 }
+
+// The bytes that can change the state of the scan in value mode.
+struct Structural
+{
+    bool table[256] = {};
+    constexpr Structural()
+    {
+        for (const char c : {'"', '{', '[', ',', '}'})
+            table[static_cast<unsigned char>(c)] = true;
+    }
+};
+constexpr Structural structural;
 
 bool isBlank(char c)
 {
@@ -123,7 +134,9 @@ void CJsonDocument::parseObject(CJsonNode *node, const std::string &name, std::s
     const std::size_t n = text.size();
 
     m_stack.clear();
-    m_stack.push_back(Frame{node, false});
+    m_pending.clear();
+    m_flattened.clear();
+    m_stack.push_back(Frame{node, 0, false});
     CJsonNode *current = node;
 
     bool valueMode = false;
@@ -132,7 +145,6 @@ void CJsonDocument::parseObject(CJsonNode *node, const std::string &name, std::s
     std::string_view key;
     bool haveArray = false;
     std::string_view arrayValue;
-    std::string flattened;
 
     auto endMember = [&](std::size_t end) {
         std::string_view value;
@@ -143,7 +155,7 @@ void CJsonDocument::parseObject(CJsonNode *node, const std::string &name, std::s
             if (!value.empty() && value.front() == '"')
                 value = value.size() <= 2 ? std::string_view() : value.substr(1, value.size() - 2);
         }
-        current->addPair(std::string(key), std::string(value));
+        m_pending.push_back(CJsonNode::Slice{key, value});
         valueMode = false;
     };
 
@@ -151,7 +163,7 @@ void CJsonDocument::parseObject(CJsonNode *node, const std::string &name, std::s
         auto *child = new CJsonNode;
         child->setName(std::string(key));
         current->addChild(child);
-        m_stack.push_back(Frame{child, fromArray});
+        m_stack.push_back(Frame{child, m_pending.size(), fromArray});
         current = child;
         valueMode = false;
         keyStart = inside;
@@ -160,6 +172,7 @@ void CJsonDocument::parseObject(CJsonNode *node, const std::string &name, std::s
     // p is at the '}' of a nested object; gives the position to go on at.
     auto closeChild = [&](std::size_t p) {
         const bool fromArray = m_stack.back().fromArray;
+        addPendingPairs(m_stack.back());
         m_stack.pop_back();
         current = m_stack.back().node;
         ++p;
@@ -198,6 +211,13 @@ void CJsonDocument::parseObject(CJsonNode *node, const std::string &name, std::s
             continue;
         }
 
+        if (!structural.table[static_cast<unsigned char>(c)]) {
+            // Numbers, literals and other plain bytes: run to the next byte that matters.
+            do
+                ++p;
+            while (p < n && !structural.table[static_cast<unsigned char>(data[p])]);
+            continue;
+        }
         switch (c) {
         case '"':
             p = behindString(text, p);
@@ -225,8 +245,8 @@ void CJsonDocument::parseObject(CJsonNode *node, const std::string &name, std::s
                 end = arrayEnd(text, p + 1);
                 arrayValue = text.substr(p + 1, end - p - 1);
                 if (arrayValue.find_first_of("[]") != std::string_view::npos) {
-                    dropBrackets(arrayValue, flattened);
-                    arrayValue = flattened;
+                    dropBrackets(arrayValue, m_flattened.emplace_back());
+                    arrayValue = m_flattened.back();
                 }
             }
             haveArray = true;
@@ -256,6 +276,18 @@ void CJsonDocument::parseObject(CJsonNode *node, const std::string &name, std::s
     // A text that ends right after a ':' adds nothing for that key.
     if (valueMode && (n > valueStart || haveArray))
         endMember(n);
+    // Objects left open at the end of the text keep what they read.
+    while (!m_stack.empty()) {
+        addPendingPairs(m_stack.back());
+        m_stack.pop_back();
+    }
+}
+
+void CJsonDocument::addPendingPairs(const Frame &frame)
+{
+    const auto first = m_pending.begin() + static_cast<std::ptrdiff_t>(frame.firstPending);
+    frame.node->addSlicedPairs(first, m_pending.end());
+    m_pending.erase(first, m_pending.end());
 }
 
 } // namespace KVT::Data::Json

@@ -2,6 +2,7 @@
 
 #include "kvt/data/CJsonNode.h"
 
+#include <deque>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -25,15 +26,22 @@ public:
 private:
     void parseObject(CJsonNode *node, const std::string &name, std::string_view text);
 
-    // An object being read; fromArray: it opened an array, whose rest is skipped after it.
+    // An object being read. Its pairs wait in m_pending from firstPending on until it
+    // closes; fromArray: it opened an array, whose rest is skipped after it.
     struct Frame
     {
         CJsonNode *node;
+        std::size_t firstPending;
         bool fromArray;
     };
 
+    void addPendingPairs(const Frame &frame);
+
     CJsonNode m_root;
-    std::vector<Frame> m_stack; // kept between texts to save its allocation
+    // Scratch of the reader, kept between texts so that it allocates only while warming up.
+    std::vector<Frame> m_stack;
+    std::vector<CJsonNode::Slice> m_pending;
+    std::deque<std::string> m_flattened; // values rebuilt from nested arrays
 };
 
 } // namespace KVT::Data::Json
