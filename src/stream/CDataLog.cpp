@@ -20,10 +20,26 @@ const QString noticeLine = QStringLiteral(
     "<br /><b><span style=\"color:#000000;\">Notice:</span> <span style=\"color:#0093c0;\">"
     "Twitter Content from the Twitter API</span><br />");
 
-const QRegularExpression &unicodeEscape()
+bool isEscapeDigit(QChar c)
 {
-    static const QRegularExpression pattern(QStringLiteral("\\\\u([0-9a-z]){4}"));
-    return pattern;
+    return (c >= QLatin1Char('0') && c <= QLatin1Char('9')) || (c >= QLatin1Char('a') && c <= QLatin1Char('z'));
+}
+
+// The next backslash-u and four digits or lower-case letters at or after from,
+// or -1. Found by hand, not by a regular expression: once the high half of a
+// surrogate pair is in, the text is no valid UTF-16 until the low half follows,
+// and a regular expression matches nothing in it.
+qsizetype nextUnicodeEscape(const QString &text, qsizetype from)
+{
+    const QLatin1String start("\\u");
+    for (qsizetype p = text.indexOf(start, from); p >= 0 && p + 6 <= text.size(); p = text.indexOf(start, p + 1)) {
+        bool digits = true;
+        for (qsizetype k = p + 2; k < p + 6 && digits; ++k)
+            digits = isEscapeDigit(text.at(k));
+        if (digits)
+            return p;
+    }
+    return -1;
 }
 
 const QRegularExpression &shortLink()
@@ -83,16 +99,13 @@ QString CDataLog::body(const CStatus &status)
     // Each accepted escape replaces all its copies at once; a rejected one
     // (a letter beyond f) moves the search past it.
     qsizetype from = 0;
-    QRegularExpressionMatch match = unicodeEscape().match(text, from);
-    while (match.hasMatch()) {
-        const qsizetype p = match.capturedStart();
+    for (qsizetype p = nextUnicodeEscape(text, from); p >= 0; p = nextUnicodeEscape(text, from)) {
         bool ok = false;
         const int value = text.mid(p + 2, 4).toInt(&ok, 16);
         if (ok)
             text.replace(text.mid(p, 6), QString(QChar(static_cast<char16_t>(value))));
         else
             from = p + 1;
-        match = unicodeEscape().match(text, from);
     }
     text.replace(QLatin1String("\\\""), QLatin1String("\""));
 
