@@ -139,7 +139,11 @@ void MainWindow::on_action_Listen_triggered()
 {
     if (ui->action_Listen->text() != listenText) {
         streamState.active = false;
-        if (socket->isOpen())
+        // A close while the host is looked up or the connection is made leaves
+        // the socket "in progress", and the next Listen would be refused.
+        if (!connectionUp)
+            socket->abort();
+        else if (socket->isOpen())
             socket->close();
         setListenLook();
         return;
