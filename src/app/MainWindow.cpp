@@ -18,6 +18,11 @@
 namespace {
 constexpr int updateInterval = 1800000;
 constexpr int layoutInterval = 100;
+// A chunk is whatever the socket holds. When the stream runs ahead of the
+// views the socket would otherwise take in megabytes at once, and rendering
+// that one chunk would freeze the window for seconds; the rest waits in the
+// connection until the next chunk.
+constexpr qint64 readBufferBytes = 128 * 1024;
 
 const QString listenText = QStringLiteral("&Listen");
 
@@ -54,6 +59,7 @@ MainWindow::MainWindow(QWidget *parent) : QMainWindow(parent), ui(new Ui_MainWin
     statusLog.setView(ui->txtStatus);
 
     socket = new QSslSocket(this);
+    socket->setReadBufferSize(readBufferBytes);
     connect(socket, &QSslSocket::connected, this, &MainWindow::onConnect);
     connect(socket, &QSslSocket::readyRead, this, &MainWindow::onDataArrival);
     connect(socket, &QSslSocket::disconnected, this, &MainWindow::onDisconnect);
