@@ -14,6 +14,42 @@ void appendNumber(std::string &line, std::uint32_t value)
     line.append(digits, end);
 }
 
+bool allDigits(std::string_view text)
+{
+    if (text.empty())
+        return false;
+    for (const char c : text) {
+        if (c < '0' || c > '9')
+            return false;
+    }
+    return true;
+}
+
+int twoDigits(std::string_view text)
+{
+    return (text[0] - '0') * 10 + (text[1] - '0');
+}
+
+// The blank-separated fields of a created_at text as the tokenizer cuts them
+// (doubled blanks give empty fields, a trailing blank none); false when there
+// are not six.
+bool createdAtFields(std::string_view text, std::string_view (&fields)[6])
+{
+    std::size_t count = 0;
+    std::size_t p = 0;
+    while (count < 6) {
+        const std::size_t blank = text.find(' ', p);
+        if (blank == std::string_view::npos) {
+            if (p < text.size())
+                fields[count++] = text.substr(p);
+            break;
+        }
+        fields[count++] = text.substr(p, blank - p);
+        p = blank + 1;
+    }
+    return count == 6;
+}
+
 // A run of backslashes before a quote goes, then each quote gets one backslash.
 void appendQuotesEscaped(std::string &line, const std::string &text)
 {
@@ -140,6 +176,23 @@ unsigned CStreamLog::timeFromCreatedAt(const std::string &createdAt)
     // text is answered first, as it would leave the tokenizer's last tokens in place.
     if (createdAt.empty())
         return 0;
+
+    // The stream's own form (digits where numbers stand, a clock hh:mm:ss) is
+    // read in place; anything else takes the tokenizer's way below.
+    std::string_view fields[6];
+    if (createdAtFields(createdAt, fields)) {
+        const std::string_view clock = fields[3];
+        if (m_hourIsLinear && clock.size() == 8 && clock[2] == ':' && clock[5] == ':' && allDigits(clock.substr(0, 2))
+            && allDigits(clock.substr(3, 2)) && allDigits(clock.substr(6, 2)) && allDigits(fields[2])
+            && allDigits(fields[5]) && fields[2] == m_hourDay && fields[1] == m_hourMonth && fields[5] == m_hourYear
+            && clock.substr(0, 2) == m_hour) {
+            const int minute = twoDigits(clock.substr(3, 2));
+            const int second = twoDigits(clock.substr(6, 2));
+            if (minute <= 59 && second <= 59)
+                return static_cast<std::uint32_t>(m_hourStart) + static_cast<std::uint32_t>(minute * 60 + second);
+        }
+    }
+
     m_tokenizer.setText(createdAt);
     if (m_tokenizer.count() < 6)
         return 0;
