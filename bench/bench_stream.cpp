@@ -12,6 +12,8 @@
 
 #include <benchmark/benchmark.h>
 
+#include <fstream>
+
 namespace {
 
 const BenchSupport::Lines &dataSet(int index)
@@ -87,6 +89,28 @@ void captureWrite(benchmark::State &state, int trackCount)
                                                  benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
 }
 
+// The floor under every capture line: a write of a line of the same length
+// and a flush, on the same kind of file stream.
+void flushFloor(benchmark::State &state)
+{
+    QTemporaryDir folder;
+    const std::string path = (folder.path() + QStringLiteral("/floor.xml")).toStdString();
+    std::fstream file(path, std::ios::out);
+    const std::string line(static_cast<std::size_t>(state.range(0)), 'x');
+    std::size_t written = 0;
+    for (auto _ : state) {
+        file.write(line.data(), static_cast<std::streamsize>(line.size()));
+        file.flush();
+        if (++written % 20000 == 0) {
+            state.PauseTiming();
+            file.close();
+            file.open(path, std::ios::out);
+            state.ResumeTiming();
+        }
+    }
+    state.SetItemsProcessed(static_cast<int64_t>(state.iterations()));
+}
+
 } // namespace
 
 int main(int argc, char *argv[])
@@ -95,6 +119,8 @@ int main(int argc, char *argv[])
     benchmark::RegisterBenchmark("parser/parse-4KB-chunks/wire", parseChunks, 1);
     benchmark::RegisterBenchmark("capture/write/tracks:1", captureWrite, 1);
     benchmark::RegisterBenchmark("capture/write/tracks:10", captureWrite, 10);
+    // About the length of one entry line of these statuses.
+    benchmark::RegisterBenchmark("capture/flush-floor", flushFloor)->Arg(420);
     benchmark::Initialize(&argc, argv);
     if (benchmark::ReportUnrecognizedArguments(argc, argv))
         return 1;
