@@ -62,27 +62,54 @@ QString CReportBuilder::build(const QString &logPath, const QString &parameter)
     return report;
 }
 
+namespace {
+bool isEscapeDigit(QChar c)
+{
+    return (c >= QLatin1Char('0') && c <= QLatin1Char('9')) || (c >= QLatin1Char('a') && c <= QLatin1Char('z'));
+}
+
+bool isHexDigit(QChar c)
+{
+    return (c >= QLatin1Char('0') && c <= QLatin1Char('9')) || (c >= QLatin1Char('a') && c <= QLatin1Char('f'));
+}
+} // namespace
+
 QString CReportBuilder::unescape(QString text)
 {
-    static const QRegularExpression escape(QStringLiteral("\\\\u[0-9a-z]{4}"));
-    static const QRegularExpression hex(QRegularExpression::anchoredPattern(QStringLiteral("[0-9a-f]{4}")));
-
-    qsizetype from = 0;
-    QRegularExpressionMatch match = escape.match(text, from);
-    while (match.hasMatch()) {
-        const qsizetype d = match.capturedStart();
-        const QString sequence = match.captured();
-        const QString digits = sequence.mid(2);
-        if (hex.match(digits).hasMatch()) {
-            const uint code = digits.toUInt(nullptr, 16);
-            text.replace(sequence, QStringLiteral("&#") + QString::number(code) + QLatin1Char(';'));
+    // One pass, left to right. Replacing every copy of an escape at once, as
+    // the escapes are met, gives the same text: a reference holds no backslash,
+    // so it never makes a new escape, and no escape overlaps another. But each
+    // such replacement ran over the whole text, and a value with thousands of
+    // different escapes took minutes.
+    QString out;
+    out.reserve(text.size());
+    const qsizetype n = text.size();
+    qsizetype p = 0;
+    while (p < n) {
+        const qsizetype d = text.indexOf(QLatin1String("\\u"), p);
+        if (d < 0 || d + 6 > n) {
+            out += QStringView(text).mid(p);
+            break;
         }
-        from = d + 1;
-        match = escape.match(text, from);
+        out += QStringView(text).mid(p, d - p);
+        bool escape = true;
+        bool hex = true;
+        for (qsizetype k = d + 2; k < d + 6; ++k) {
+            escape = escape && isEscapeDigit(text.at(k));
+            hex = hex && isHexDigit(text.at(k));
+        }
+        if (escape && hex) {
+            out += QStringLiteral("&#") + QString::number(text.mid(d + 2, 4).toUInt(nullptr, 16)) + QLatin1Char(';');
+            p = d + 6;
+        } else {
+            // Not an escape, or not a number: the search goes on behind its backslash.
+            out += text.at(d);
+            p = d + 1;
+        }
     }
-    text.replace(QStringLiteral("\\/"), QStringLiteral("/"));
-    text.replace(QStringLiteral("\\\""), QStringLiteral("\""));
-    return text;
+    out.replace(QStringLiteral("\\/"), QStringLiteral("/"));
+    out.replace(QStringLiteral("\\\""), QStringLiteral("\""));
+    return out;
 }
 
 QString CReportBuilder::htmlText(const QString &raw)
