@@ -42,6 +42,40 @@ qsizetype nextUnicodeEscape(const QString &text, qsizetype from)
     return -1;
 }
 
+// A character that can make a new escape with its neighbours once it stands
+// in the text: a backslash, a "u", a digit or a lower-case letter.
+bool buildsEscapes(int code)
+{
+    return code == '\\' || code == 'u' || (code >= '0' && code <= '9') || (code >= 'a' && code <= 'z');
+}
+
+// The escapes resolved in one pass from the left. That is what replacing every
+// copy of each escape, search after search, gives, as long as no escape stands
+// for a character that builds escapes; strict: then false and text unchanged.
+bool resolveInOnePass(QString &text, bool strict)
+{
+    QString out;
+    out.reserve(text.size());
+    qsizetype p = 0;
+    for (qsizetype d = nextUnicodeEscape(text, p); d >= 0; d = nextUnicodeEscape(text, p)) {
+        out += QStringView(text).mid(p, d - p);
+        bool ok = false;
+        const int value = text.mid(d + 2, 4).toInt(&ok, 16);
+        if (!ok) {
+            out += text.at(d);
+            p = d + 1;
+            continue;
+        }
+        if (strict && buildsEscapes(value))
+            return false;
+        out += QChar(static_cast<char16_t>(value));
+        p = d + 6;
+    }
+    out += QStringView(text).mid(p);
+    text = out;
+    return true;
+}
+
 const QRegularExpression &shortLink()
 {
     static const QRegularExpression pattern(QStringLiteral("(http://") + QString::fromLatin1(BuildSettings::linkShortenerHost)
@@ -97,15 +131,22 @@ QString CDataLog::body(const CStatus &status)
     QString text = QString::fromLatin1(statusUtil.unescapeSlashes(status.text()));
 
     // Each accepted escape replaces all its copies at once; a rejected one
-    // (a letter beyond f) moves the search past it.
-    qsizetype from = 0;
-    for (qsizetype p = nextUnicodeEscape(text, from); p >= 0; p = nextUnicodeEscape(text, from)) {
-        bool ok = false;
-        const int value = text.mid(p + 2, 4).toInt(&ok, 16);
-        if (ok)
-            text.replace(text.mid(p, 6), QString(QChar(static_cast<char16_t>(value))));
-        else
-            from = p + 1;
+    // (a letter beyond f) moves the search past it. Every search and
+    // replacement runs over the whole text, so a line of thousands of
+    // different escapes would hold the window for minutes: one pass gives the
+    // same text in nearly every case, and beyond the length of any real status
+    // it is taken in every case.
+    constexpr qsizetype searchedLength = 64 * 1024;
+    if (!resolveInOnePass(text, text.size() <= searchedLength)) {
+        qsizetype from = 0;
+        for (qsizetype p = nextUnicodeEscape(text, from); p >= 0; p = nextUnicodeEscape(text, from)) {
+            bool ok = false;
+            const int value = text.mid(p + 2, 4).toInt(&ok, 16);
+            if (ok)
+                text.replace(text.mid(p, 6), QString(QChar(static_cast<char16_t>(value))));
+            else
+                from = p + 1;
+        }
     }
     text.replace(QLatin1String("\\\""), QLatin1String("\""));
 
