@@ -211,16 +211,17 @@ void CDataLog::closeStreams(CStatusLog *statusLog)
 {
     const std::vector<std::string> empty = logSet.emptyLogFiles();
     logSet.closeAll();
+    // A path is no text of the stream: its "&" is a character, not an entity.
     for (const std::string &file : empty) {
         const QString path = QString::fromLatin1(file.data(), static_cast<qsizetype>(file.size()));
         const bool removed = QFile::remove(path);
         if (!statusLog)
             continue;
         if (removed)
-            statusLog->append(QStringLiteral("empty disk stream \"") + CHtml::escape(path) + QStringLiteral("\" pruned"),
+            statusLog->append(QStringLiteral("empty disk stream \"") + path.toHtmlEscaped() + QStringLiteral("\" pruned"),
                               QStringLiteral("log"), true);
         else
-            statusLog->append(QStringLiteral("pruning \"") + CHtml::escape(path) + QStringLiteral("\""),
+            statusLog->append(QStringLiteral("pruning \"") + path.toHtmlEscaped() + QStringLiteral("\""),
                               QStringLiteral("error"), true);
     }
 }
