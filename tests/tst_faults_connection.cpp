@@ -10,6 +10,8 @@
 #include "config/CConfig.h"
 #include "config/CDataFolders.h"
 #include "config/CEndpoints.h"
+#include "stream/CDataLog.h"
+#include "stream/CStatus.h"
 
 #include <QAction>
 #include <QDir>
@@ -27,6 +29,7 @@
 #include <QTcpSocket>
 #include <QTextBlock>
 #include <QTextEdit>
+#include <cstdio>
 #include <memory>
 
 namespace {
@@ -374,6 +377,31 @@ private slots:
         QVERIFY(isComplete(log, 2));
         QVERIFY(log.contains("length=\"" + QByteArray::number(text.size()) + "\""));
         QVERIFY(w.connectsAgain());
+    }
+
+    void manyDifferentEscapesInOneStatus()
+    {
+        // Some 30,000 different escapes in a line of a megabyte: each one was
+        // replaced with a search over the whole text, and the window froze for
+        // a minute and more on this one status.
+        std::string text = "a";
+        for (int i = 0; text.size() < 1000000; ++i) {
+            char escape[16];
+            std::snprintf(escape, sizeof escape, " w\\u%04x", 0x1000 + i % 0xc000);
+            text += escape;
+        }
+        CStatus s;
+        s.setText(text);
+        s.setName("An Author");
+        s.setScreenName("author");
+        s.setCreatedAt(createdAt.toStdString());
+        s.setProfileImageUrl("http://img.example/a.png");
+        CDataLog display;
+        const QString body = display.body(s);
+        QVERIFY(!body.contains(QLatin1String("\\u")));
+        QCOMPARE(body.size(), qsizetype(1 + (text.size() - 1) / 8 * 3));
+        QVERIFY(body.startsWith(QStringLiteral("a w\u1000 w\u1001 w")));
+        QVERIFY(body.contains(QStringLiteral(" w") + QChar(0x1000 + 30000)));
     }
 
     void tenThousandStatusesInOneChunk()
