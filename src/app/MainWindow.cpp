@@ -22,7 +22,9 @@ constexpr int layoutInterval = 100;
 // views the socket would otherwise take in megabytes at once, and rendering
 // that one chunk would freeze the window for seconds; the rest waits in the
 // connection until the next chunk.
-constexpr qint64 readBufferBytes = 128 * 1024;
+constexpr qint64 readBufferBytes = 64 * 1024;
+// The window repaints at most this often (milliseconds).
+constexpr qint64 paintInterval = 16;
 
 const QString listenText = QStringLiteral("&Listen");
 
@@ -117,6 +119,28 @@ MainWindow::~MainWindow()
     delete dataFileViewDialog;
     delete configDialog;
     delete ui;
+}
+
+bool MainWindow::event(QEvent *event)
+{
+    // Each chunk of the stream dirties the visible view, and left alone the
+    // window would repaint after every chunk: at a high rate painting would
+    // cost more than the statuses. Paints are held to one per frame instead;
+    // what the views hold is not touched, only when it reaches the screen.
+    if (event->type() == QEvent::UpdateRequest) {
+        if (lastPaint.isValid() && lastPaint.elapsed() < paintInterval) {
+            if (!paintDeferred) {
+                paintDeferred = true;
+                QTimer::singleShot(int(paintInterval - lastPaint.elapsed()), Qt::PreciseTimer, this, [this] {
+                    paintDeferred = false;
+                    QCoreApplication::postEvent(this, new QEvent(QEvent::UpdateRequest), Qt::LowEventPriority);
+                });
+            }
+            return true;
+        }
+        lastPaint.start();
+    }
+    return QMainWindow::event(event);
 }
 
 void MainWindow::on_actionE_xit_triggered()

@@ -10,6 +10,7 @@
 #include "util/CWidgetUtil.h"
 
 #include <QAbstractSocket>
+#include <QElapsedTimer>
 #include <QList>
 #include <QMainWindow>
 #include <QSslError>
@@ -32,6 +33,9 @@ class MainWindow : public QMainWindow
 public:
     explicit MainWindow(QWidget *parent = nullptr);
     ~MainWindow() override;
+
+protected:
+    bool event(QEvent *event) override;
 
 private slots:
     void on_actionE_xit_triggered();
@@ -83,4 +87,7 @@ private:
     bool connectionUp = false;
     bool closingOnSslErrors = false;
     QTimer *resizeTimer = nullptr;
+    // When the window was last painted, and whether a paint waits for its turn.
+    QElapsedTimer lastPaint;
+    bool paintDeferred = false;
 };
