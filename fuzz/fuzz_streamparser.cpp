@@ -5,6 +5,7 @@
 
 #include "stream/CDataLog.h"
 #include "stream/CStreamParser.h"
+#include "util/CHtml.h"
 
 #include <QRegularExpression>
 
@@ -25,6 +26,38 @@ QByteArray describe(const std::vector<CStatus> &statuses)
     for (const CStatus &s : statuses)
         out += QByteArray::fromStdString(s.text()) + '\n';
     return out;
+}
+
+// The body of a status as first written: every copy of an escape replaced at
+// once, search after search from the start or behind the last rejected one.
+QString searchedBody(CDataLog &display, const CStatus &status)
+{
+    QString text = QString::fromLatin1(CStatusUtil().unescapeSlashes(status.text()));
+    auto next = [&text](qsizetype from) -> qsizetype {
+        for (qsizetype p = text.indexOf(QLatin1String("\\u"), from); p >= 0 && p + 6 <= text.size();
+             p = text.indexOf(QLatin1String("\\u"), p + 1)) {
+            bool digits = true;
+            for (qsizetype k = p + 2; k < p + 6; ++k) {
+                const char16_t c = text.at(k).unicode();
+                digits = digits && ((c >= u'0' && c <= u'9') || (c >= u'a' && c <= u'z'));
+            }
+            if (digits)
+                return p;
+        }
+        return -1;
+    };
+    qsizetype from = 0;
+    for (qsizetype p = next(from); p >= 0; p = next(from)) {
+        bool ok = false;
+        const int value = text.mid(p + 2, 4).toInt(&ok, 16);
+        if (ok)
+            text.replace(text.mid(p, 6), QString(QChar(static_cast<char16_t>(value))));
+        else
+            from = p + 1;
+    }
+    text.replace(QLatin1String("\\\""), QLatin1String("\""));
+    text = CHtml::escape(text);
+    return display.linkify(text);
 }
 
 // What the display writes itself: the author anchor and the short-link anchors.
@@ -85,6 +118,9 @@ extern "C" int LLVMFuzzerTestOneInput(const unsigned char *data, std::size_t siz
     static CDataLog display;
     for (const CStatus &status : expected) {
         FUZZ_CHECK(status.isComplete(), QByteArray());
+        // The slow reference only where the display still searches as it does.
+        if (status.text().size() <= 16384)
+            FUZZ_CHECK(display.body(status) == searchedBody(display, status), QByteArray::fromStdString(status.text()));
         const QString line = withoutOwnMarkup(display.statusLine(status));
         FUZZ_CHECK(!line.contains(QLatin1Char('<')) && !line.contains(QLatin1Char('>')), line.toUtf8());
     }
