@@ -4,7 +4,50 @@
 #include "util/CFileUtil.h"
 
 #include <QDateTime>
-#include <QRegularExpression>
+#include <cstdio>
+
+namespace {
+
+// The local offset of one hour, and whether it holds for the whole hour.
+// Kept for one report only: the zone may change between reports.
+struct LocalHour
+{
+    qint64 hour = -1;
+    int offset = 0;
+    bool linear = false;
+};
+
+// What QDateTime::toString gives (C locale day names). Local time costs a look
+// into the zone's rules; within an hour whose offset is the same at its start
+// and its end it is one addition, and the reports' two forms are written by hand.
+QString formatTime(quint32 seconds, const QString &format, LocalHour &cache)
+{
+    static const QString entryForm = QStringLiteral("ddd dd/MM/yyyy hh:mm:ss");
+    static const QString metaForm = QStringLiteral("dd/MM/yyyy hh:mm:ss");
+    const bool entry = format == entryForm;
+    if (!entry && format != metaForm)
+        return QDateTime::fromSecsSinceEpoch(qint64(seconds)).toString(format);
+
+    const qint64 hour = qint64(seconds) / 3600;
+    if (hour != cache.hour) {
+        cache.hour = hour;
+        cache.offset = QDateTime::fromSecsSinceEpoch(hour * 3600).offsetFromUtc();
+        cache.linear = QDateTime::fromSecsSinceEpoch(hour * 3600 + 3599).offsetFromUtc() == cache.offset;
+    }
+    const QDateTime local = QDateTime::fromSecsSinceEpoch(qint64(seconds) + cache.offset, Qt::UTC);
+    const QDate date = local.date();
+    const QTime time = local.time();
+    if (!cache.linear || date.year() < 1000 || date.year() > 9999)
+        return QDateTime::fromSecsSinceEpoch(qint64(seconds)).toString(format);
+    static const char *const days[] = {"Mon", "Tue", "Wed", "Thu", "Fri", "Sat", "Sun"};
+    char text[40];
+    const int n = std::snprintf(text, sizeof text, "%s%s%02d/%02d/%04d %02d:%02d:%02d",
+                                entry ? days[date.dayOfWeek() - 1] : "", entry ? " " : "", date.day(), date.month(),
+                                date.year(), time.hour(), time.minute(), time.second());
+    return QString::fromLatin1(text, n);
+}
+
+} // namespace
 
 QString CReportBuilder::build(const QString &logPath, const QString &parameter)
 {
@@ -13,26 +56,30 @@ QString CReportBuilder::build(const QString &logPath, const QString &parameter)
     const QString entry = folders.entryTemplate();
     const QString log = CFileUtil().readTextFile(logPath);
 
-    const QString entryStart = QStringLiteral("<entry");
-    const QString itemEnd = QStringLiteral("/>");
+    // Latin-1 needles: Qt searches them without the set-up that a QString needle costs.
+    const QLatin1String entryStart("<entry");
+    const QLatin1String itemEnd("/>");
 
+    const QString entryFormat = QStringLiteral("ddd dd/MM/yyyy hh:mm:ss");
+    LocalHour localHour;
     QString entries;
     qsizetype e = log.indexOf(entryStart);
     while (e >= 0) {
         const qsizetype w = log.indexOf(itemEnd, e);
         if (w < 0)
             break;
-        const QString item = log.mid(e, w - e);
+        const QStringView item = QStringView(log).mid(e, w - e);
         QString html = entry;
         // The order matters: a value holding a later placeholder gets it filled too.
-        html.replace(QStringLiteral("%ENTRY_TIME%"),
-                     timeText(toUnsigned(attribute(item, QStringLiteral("broadcastServerTime"))),
-                              QStringLiteral("ddd dd/MM/yyyy hh:mm:ss")));
-        html.replace(QStringLiteral("%AUTHOR_NAME%"), htmlText(attribute(item, QStringLiteral("author"))));
-        html.replace(QStringLiteral("%USER_NAME%"), htmlValue(attribute(item, QStringLiteral("userid"))));
-        html.replace(QStringLiteral("%ENTRY_AVATAR%"), htmlValue(attribute(item, QStringLiteral("avatarUrl"))));
-        html.replace(QStringLiteral("%ENTRY_TEXT%"), htmlText(attribute(item, QStringLiteral("content"))));
-        entries += QLatin1Char('\n') + html;
+        html.replace(QLatin1String("%ENTRY_TIME%"),
+                     formatTime(toUnsigned(attribute(item, QLatin1String("broadcastServerTime=\""))), entryFormat,
+                                localHour));
+        html.replace(QLatin1String("%AUTHOR_NAME%"), htmlText(attribute(item, QLatin1String("author=\""))));
+        html.replace(QLatin1String("%USER_NAME%"), htmlValue(attribute(item, QLatin1String("userid=\""))));
+        html.replace(QLatin1String("%ENTRY_AVATAR%"), htmlValue(attribute(item, QLatin1String("avatarUrl=\""))));
+        html.replace(QLatin1String("%ENTRY_TEXT%"), htmlText(attribute(item, QLatin1String("content=\""))));
+        entries += QLatin1Char('\n');
+        entries += html;
         e = log.indexOf(entryStart, w);
     }
 
@@ -136,29 +183,35 @@ QString CReportBuilder::escapeMarkup(const QString &text)
     // as the characters they stand for. Every other "&" is a plain character.
     static const QLatin1String serviceEntities[] = {QLatin1String("&amp;"), QLatin1String("&lt;"),
                                                     QLatin1String("&gt;")};
+    const QStringView view(text);
     QString result;
-    result.reserve(text.size());
-    for (qsizetype i = 0; i < text.size(); ++i) {
-        const QChar c = text.at(i);
+    qsizetype plain = 0;
+    for (qsizetype i = 0; i < view.size(); ++i) {
+        const QChar c = view[i];
+        if (c != QLatin1Char('&') && c != QLatin1Char('<') && c != QLatin1Char('>'))
+            continue;
+        if (result.isNull())
+            result.reserve(text.size() + 16);
+        // Runs of plain characters go over whole.
+        result += view.mid(plain, i - plain);
+        plain = i + 1;
         if (c == QLatin1Char('&')) {
             bool entity = false;
             for (const QLatin1String &name : serviceEntities)
-                entity = entity || QStringView(text).mid(i).startsWith(name);
-            result += entity ? QStringLiteral("&") : QStringLiteral("&amp;");
-        } else if (c == QLatin1Char('<')) {
-            result += QStringLiteral("&lt;");
-        } else if (c == QLatin1Char('>')) {
-            result += QStringLiteral("&gt;");
+                entity = entity || view.mid(i).startsWith(name);
+            result += entity ? QLatin1String("&") : QLatin1String("&amp;");
         } else {
-            result += c;
+            result += c == QLatin1Char('<') ? QLatin1String("&lt;") : QLatin1String("&gt;");
         }
     }
+    if (plain == 0)
+        return text;
+    result += view.mid(plain);
     return result;
 }
 
-QString CReportBuilder::attribute(const QString &item, const QString &name)
+QString CReportBuilder::attribute(QStringView item, QLatin1String key)
 {
-    const QString key = name + QStringLiteral("=\"");
     const qsizetype start = item.indexOf(key);
     if (start < 0)
         return QString();
@@ -176,20 +229,27 @@ QString CReportBuilder::attribute(const QString &item, const QString &name)
             break;
         ++i;
     }
-    return item.mid(begin, qMin(i, item.size()) - begin);
+    return item.mid(begin, qMin(i, item.size()) - begin).toString();
 }
 
 quint32 CReportBuilder::toUnsigned(const QString &text)
 {
-    static const QRegularExpression digits(QRegularExpression::anchoredPattern(QStringLiteral("[0-9]+")));
-    if (!digits.match(text).hasMatch())
+    // Digits only, and no more than 32 bits hold.
+    if (text.isEmpty())
         return 0;
-    bool ok = false;
-    const uint value = text.toUInt(&ok);
-    return ok ? quint32(value) : 0;
+    quint64 value = 0;
+    for (const QChar c : text) {
+        if (c < QLatin1Char('0') || c > QLatin1Char('9'))
+            return 0;
+        value = value * 10 + quint64(c.unicode() - '0');
+        if (value > 0xffffffffULL)
+            return 0;
+    }
+    return quint32(value);
 }
 
 QString CReportBuilder::timeText(quint32 seconds, const QString &format)
 {
-    return QDateTime::fromSecsSinceEpoch(qint64(seconds)).toString(format);
+    LocalHour fresh;
+    return formatTime(seconds, format, fresh);
 }

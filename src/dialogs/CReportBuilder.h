@@ -21,7 +21,8 @@ private:
     // A value taken as it stands (user name, avatar address, parameter) as HTML.
     static QString htmlValue(const QString &raw);
     static QString escapeMarkup(const QString &text);
-    static QString attribute(const QString &item, const QString &name);
+    // The value after the first key (the name, '=' and the opening quote) in item.
+    static QString attribute(QStringView item, QLatin1String key);
     static quint32 toUnsigned(const QString &text);
     static QString timeText(quint32 seconds, const QString &format);
 };
