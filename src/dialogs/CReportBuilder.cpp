@@ -63,6 +63,9 @@ QString CReportBuilder::build(const QString &logPath, const QString &parameter)
     const QString entryFormat = QStringLiteral("ddd dd/MM/yyyy hh:mm:ss");
     LocalHour localHour;
     QString entries;
+    // The filled entries come to about the size of the log: one allocation
+    // instead of a chain of growing copies of a text of many megabytes.
+    entries.reserve(log.size());
     qsizetype e = log.indexOf(entryStart);
     while (e >= 0) {
         const qsizetype w = log.indexOf(itemEnd, e);
