@@ -99,6 +99,7 @@ int main(int argc, char *argv[])
             const QJsonObject b = chosen.value(runName);
             Row row;
             row.name = runName;
+            row.name.remove(QStringLiteral("/iterations:1/repeats:1/manual_time"));
             row.time = toSeconds(b.value(QStringLiteral("real_time")).toDouble(), b.value(QStringLiteral("time_unit")).toString());
             row.bytesPerSecond = b.value(QStringLiteral("bytes_per_second")).toDouble();
             for (auto it = b.begin(); it != b.end(); ++it) {
