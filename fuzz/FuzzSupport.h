@@ -15,12 +15,14 @@ namespace FuzzSupport {
 
 inline void start(int *argc, char ***argv)
 {
-    static char home[] = "/tmp/tressoly-fuzz-home-XXXXXX";
-    if (!mkdtemp(home)) {
+    // Under TMPDIR, which scripts/fuzz points into the build folder.
+    static QByteArray home = qEnvironmentVariable("TMPDIR", QStringLiteral("/tmp")).toLocal8Bit()
+        + "/tressoly-fuzz-home-XXXXXX";
+    if (!mkdtemp(home.data())) {
         std::perror("mkdtemp");
         std::abort();
     }
-    setenv("HOME", home, 1);
+    setenv("HOME", home.constData(), 1);
     setenv("TZ", "UTC", 1);
     tzset();
     static QCoreApplication app(*argc, *argv);
