@@ -343,6 +343,11 @@ void MainWindow::buildTrackViews()
         view->setOpenExternalLinks(true);
         view->setStyleSheet(QStringLiteral("color:#525ce2;"));
         view->setGeometry(125, 55, w - 124, h - 74);
+        // Shown once while still empty, with a scroll bar that never comes and
+        // goes, a view keeps its width: hidden, it then lays out each status as
+        // it arrives instead of all it holds when it is next shown.
+        view->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+        view->show();
         trackViews.append(view);
     }
 
