@@ -29,6 +29,8 @@ private slots:
 
     void entries_data();
     void entries();
+    void entryTemplateForms_data();
+    void entryTemplateForms();
     void entryTime();
     void captureTimes();
     void logStillBeingWritten();
@@ -178,6 +180,35 @@ void tst_ReportBuilder::entries()
 
     const QString report = CReportBuilder().build(recordLog(statuses), QStringLiteral("news"));
     QCOMPARE(entriesOf(report), expected);
+}
+
+void tst_ReportBuilder::entryTemplateForms_data()
+{
+    QTest::addColumn<QString>("entryTemplate");
+    QTest::addColumn<QString>("expected");
+
+    // Each placeholder is filled in turn over what the earlier ones left.
+    QTest::newRow("placeholders side by side") << QStringLiteral("%AUTHOR_NAME%%USER_NAME%")
+                                               << QStringLiteral("\nAnnann");
+    QTest::newRow("a name between two placeholders pairs their percent signs")
+        << QStringLiteral("%ENTRY_TEXT%AUTHOR_NAME%USER_NAME%") << QStringLiteral("\n%ENTRY_TEXTAnnUSER_NAME%");
+    QTest::newRow("a percent sign before a placeholder") << QStringLiteral("%%AUTHOR_NAME%")
+                                                         << QStringLiteral("\n%Ann");
+    QTest::newRow("percent signs in the text around") << QStringLiteral("100% <%ENTRY_TEXT%> %")
+                                                      << QStringLiteral("\n100% <hi> %");
+    QTest::newRow("a placeholder twice") << QStringLiteral("%USER_NAME%-%USER_NAME%")
+                                         << QStringLiteral("\nann-ann");
+}
+
+void tst_ReportBuilder::entryTemplateForms()
+{
+    QFETCH(QString, entryTemplate);
+    QFETCH(QString, expected);
+
+    writeFile(templateFolder() + QStringLiteral("entry-template.htm"), entryTemplate);
+    const QString log = recordLog({{QStringLiteral("Ann"), QStringLiteral("ann"), QStringLiteral("hi"),
+                                    QStringLiteral("http://a.example/1.png")}});
+    QCOMPARE(entriesOf(CReportBuilder().build(log, QStringLiteral("news"))), expected);
 }
 
 void tst_ReportBuilder::entryTime()

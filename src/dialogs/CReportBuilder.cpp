@@ -47,6 +47,64 @@ QString formatTime(quint32 seconds, const QString &format, LocalHour &cache)
     return QString::fromLatin1(text, n);
 }
 
+// The entry template cut at its placeholders, so that an entry is written
+// straight into the report. This gives what filling the placeholders one after
+// the other gives as long as no '%' can pair up other than a placeholder's
+// own: none in the text between them, none in the values, and no text between
+// two of them that could itself read as a placeholder's name.
+enum EntrySlot { SlotTime, SlotAuthor, SlotUser, SlotAvatar, SlotText, SlotCount };
+
+struct EntryForm
+{
+    QList<QStringView> literals; // one more than the slots
+    QList<int> places;
+    bool direct = true;
+};
+
+const QLatin1String slotNames[SlotCount] = {QLatin1String("%ENTRY_TIME%"), QLatin1String("%AUTHOR_NAME%"),
+                                            QLatin1String("%USER_NAME%"), QLatin1String("%ENTRY_AVATAR%"),
+                                            QLatin1String("%ENTRY_TEXT%")};
+
+bool couldBeName(QStringView text)
+{
+    for (const QChar c : text) {
+        if (!(c >= QLatin1Char('A') && c <= QLatin1Char('Z')) && c != QLatin1Char('_'))
+            return false;
+    }
+    return true;
+}
+
+EntryForm entryForm(const QString &entry)
+{
+    EntryForm form;
+    const QStringView text(entry);
+    qsizetype literal = 0;
+    qsizetype p = 0;
+    while (p < text.size()) {
+        int slot = -1;
+        if (text.at(p) == QLatin1Char('%')) {
+            for (int k = 0; k < SlotCount && slot < 0; ++k)
+                slot = text.mid(p).startsWith(slotNames[k]) ? k : -1;
+        }
+        if (slot < 0) {
+            ++p;
+            continue;
+        }
+        form.literals.append(text.mid(literal, p - literal));
+        form.places.append(slot);
+        p += slotNames[slot].size();
+        literal = p;
+    }
+    form.literals.append(text.mid(literal));
+    for (qsizetype i = 0; i < form.literals.size(); ++i) {
+        const QStringView piece = form.literals.at(i);
+        const bool inner = i > 0 && i + 1 < form.literals.size();
+        if (piece.contains(QLatin1Char('%')) || (inner && couldBeName(piece)))
+            form.direct = false;
+    }
+    return form;
+}
+
 } // namespace
 
 QString CReportBuilder::build(const QString &logPath, const QString &parameter)
@@ -55,36 +113,6 @@ QString CReportBuilder::build(const QString &logPath, const QString &parameter)
     QString report = folders.reportTemplate();
     const QString entry = folders.entryTemplate();
     const QString log = CFileUtil().readTextFile(logPath);
-
-    // Latin-1 needles: Qt searches them without the set-up that a QString needle costs.
-    const QLatin1String entryStart("<entry");
-    const QLatin1String itemEnd("/>");
-
-    const QString entryFormat = QStringLiteral("ddd dd/MM/yyyy hh:mm:ss");
-    LocalHour localHour;
-    QString entries;
-    // The filled entries come to about the size of the log: one allocation
-    // instead of a chain of growing copies of a text of many megabytes.
-    entries.reserve(log.size());
-    qsizetype e = log.indexOf(entryStart);
-    while (e >= 0) {
-        const qsizetype w = log.indexOf(itemEnd, e);
-        if (w < 0)
-            break;
-        const QStringView item = QStringView(log).mid(e, w - e);
-        QString html = entry;
-        // The order matters: a value holding a later placeholder gets it filled too.
-        html.replace(QLatin1String("%ENTRY_TIME%"),
-                     formatTime(toUnsigned(attribute(item, QLatin1String("broadcastServerTime=\""))), entryFormat,
-                                localHour));
-        html.replace(QLatin1String("%AUTHOR_NAME%"), htmlText(attribute(item, QLatin1String("author=\""))));
-        html.replace(QLatin1String("%USER_NAME%"), htmlValue(attribute(item, QLatin1String("userid=\""))));
-        html.replace(QLatin1String("%ENTRY_AVATAR%"), htmlValue(attribute(item, QLatin1String("avatarUrl=\""))));
-        html.replace(QLatin1String("%ENTRY_TEXT%"), htmlText(attribute(item, QLatin1String("content=\""))));
-        entries += QLatin1Char('\n');
-        entries += html;
-        e = log.indexOf(entryStart, w);
-    }
 
     // A log still being written has no meta line yet: both times read 0.
     quint32 init = 0;
@@ -104,12 +132,71 @@ QString CReportBuilder::build(const QString &logPath, const QString &parameter)
         }
     }
 
+    // The entries go in last, so nothing they hold is taken for a placeholder.
     const QString timeFormat = QStringLiteral("dd/MM/yyyy hh:mm:ss");
     report.replace(QStringLiteral("%INIT_TIME%"), timeText(init, timeFormat));
     report.replace(QStringLiteral("%CEASE_TIME%"), timeText(cease, timeFormat));
     report.replace(QStringLiteral("%PARAMETER%"), htmlValue(parameter));
-    report.replace(QStringLiteral("%ENTRIES%"), entries);
-    return report;
+    const QString entriesKey = QStringLiteral("%ENTRIES%");
+    const QList<QStringView> parts = QStringView(report).split(entriesKey);
+
+    // Latin-1 needles: Qt searches them without the set-up that a QString needle costs.
+    const QLatin1String entryStart("<entry");
+    const QLatin1String itemEnd("/>");
+
+    // A report of many entries runs to tens of megabytes: it is written in
+    // place, in room taken once, instead of through growing and joined copies.
+    const qsizetype count = log.count(entryStart);
+    QString out;
+    out.reserve(report.size() + log.size() + count * (entry.size() + 32));
+    out += parts.first();
+    const qsizetype entriesStart = out.size();
+
+    const QString entryFormat = QStringLiteral("ddd dd/MM/yyyy hh:mm:ss");
+    const EntryForm form = entryForm(entry);
+    LocalHour localHour;
+    qsizetype e = log.indexOf(entryStart);
+    while (e >= 0) {
+        const qsizetype w = log.indexOf(itemEnd, e);
+        if (w < 0)
+            break;
+        const QStringView item = QStringView(log).mid(e, w - e);
+        QString values[SlotCount];
+        values[SlotTime] = formatTime(toUnsigned(attribute(item, QLatin1String("broadcastServerTime=\""))),
+                                      entryFormat, localHour);
+        values[SlotAuthor] = htmlText(attribute(item, QLatin1String("author=\"")));
+        values[SlotUser] = htmlValue(attribute(item, QLatin1String("userid=\"")));
+        values[SlotAvatar] = htmlValue(attribute(item, QLatin1String("avatarUrl=\"")));
+        values[SlotText] = htmlText(attribute(item, QLatin1String("content=\"")));
+        bool direct = form.direct;
+        for (const QString &value : values)
+            direct = direct && !value.contains(QLatin1Char('%'));
+        out += QLatin1Char('\n');
+        if (direct) {
+            for (qsizetype i = 0; i < form.places.size(); ++i) {
+                out += form.literals.at(i);
+                out += values[form.places.at(i)];
+            }
+            out += form.literals.last();
+        } else {
+            // The order matters: a value holding a later placeholder gets it filled too.
+            QString html = entry;
+            for (int k = 0; k < SlotCount; ++k)
+                html.replace(slotNames[k], values[k]);
+            out += html;
+        }
+        e = log.indexOf(entryStart, w);
+    }
+
+    if (parts.size() == 2) {
+        out += parts.last();
+        return out;
+    }
+    // No placeholder for the entries, or more than one.
+    if (parts.size() == 1)
+        return report;
+    const QString entries = out.mid(entriesStart);
+    return report.replace(entriesKey, entries);
 }
 
 namespace {
