@@ -14,6 +14,7 @@
 #include <QApplication>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QTemporaryDir>
 #include <QTextEdit>
 
@@ -61,6 +62,24 @@ void reportBuild(benchmark::State &state)
     }
     benchmark::DoNotOptimize(size);
     state.SetItemsProcessed(static_cast<int64_t>(state.iterations()) * entries);
+    state.counters["log_MB"] = static_cast<double>(QFileInfo(path).size()) / 1e6;
+    state.counters["report_Mchars"] = static_cast<double>(size) / static_cast<double>(state.iterations()) / 1e6;
+}
+
+// The floor under the report on this machine: a fresh string of a report's
+// size written in pieces of an entry's size, as the builder writes it.
+void reportOutputFloor(benchmark::State &state)
+{
+    const qsizetype chars = 400 * state.range(0);
+    const QString piece(400, QLatin1Char('x'));
+    for (auto _ : state) {
+        QString out;
+        out.reserve(chars);
+        for (qsizetype n = 0; n < chars; n += piece.size())
+            out += piece;
+        benchmark::DoNotOptimize(out.data());
+    }
+    state.SetItemsProcessed(static_cast<int64_t>(state.iterations()) * state.range(0));
 }
 
 // A log folder of this many capture logs spread over this many tracks, with
@@ -110,6 +129,7 @@ void refreshLogs(benchmark::State &state)
 } // namespace
 
 BENCHMARK(reportBuild)->Name("report/build")->ArgName("entries")->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond);
+BENCHMARK(reportOutputFloor)->Name("report/output-floor")->ArgName("entries")->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond);
 BENCHMARK(refreshLogs)
     ->Name("logbrowser/refreshLogs")
     ->ArgNames({"logs", "tracks"})
