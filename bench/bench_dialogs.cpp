@@ -9,6 +9,7 @@
 #include "stream/CStatus.h"
 #include "stream/CStreamLogSet.h"
 #include "stream/CStreamParser.h"
+#include "util/CFileUtil.h"
 #include "util/CStatusLog.h"
 
 #include <QApplication>
@@ -64,6 +65,17 @@ void reportBuild(benchmark::State &state)
     state.SetItemsProcessed(static_cast<int64_t>(state.iterations()) * entries);
     state.counters["log_MB"] = static_cast<double>(QFileInfo(path).size()) / 1e6;
     state.counters["report_Mchars"] = static_cast<double>(size) / static_cast<double>(state.iterations()) / 1e6;
+}
+
+// What the builder spends reading the log before it writes anything.
+void reportRead(benchmark::State &state)
+{
+    const QString path = captureLog(static_cast<int>(state.range(0)));
+    qsizetype size = 0;
+    for (auto _ : state)
+        size += CFileUtil().readTextFile(path).size();
+    benchmark::DoNotOptimize(size);
+    state.SetItemsProcessed(static_cast<int64_t>(state.iterations()) * state.range(0));
 }
 
 // The floor under the report on this machine: a fresh string of a report's
@@ -129,6 +141,7 @@ void refreshLogs(benchmark::State &state)
 } // namespace
 
 BENCHMARK(reportBuild)->Name("report/build")->ArgName("entries")->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond);
+BENCHMARK(reportRead)->Name("report/read-log")->ArgName("entries")->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond);
 BENCHMARK(reportOutputFloor)->Name("report/output-floor")->ArgName("entries")->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond);
 BENCHMARK(refreshLogs)
     ->Name("logbrowser/refreshLogs")
