@@ -1,11 +1,9 @@
 #include "StandInStreamServer.h"
-#include "StatusFactory.h"
 #include "TestMain.h"
 #include "TestSupport.h"
+#include "WindowSession.h"
 
 #include "app/MainWindow.h"
-#include "config/CConfig.h"
-#include "config/CDataFolders.h"
 #include "config/CEndpoints.h"
 
 #include <QAction>
@@ -15,104 +13,21 @@
 #include <QRegularExpression>
 #include <QSignalSpy>
 #include <QTcpServer>
-#include <QTextBlock>
 #include <QTextEdit>
-#include <memory>
 
 namespace {
-const QString createdAt = QStringLiteral("Wed Aug 27 13:08:45 +0000 2008");
+using namespace WindowTest;
 
-QString logFolder()
-{
-    return CDataFolders::logFolderPath();
-}
-
-void writeConfig(const QString &track, bool record = true)
-{
-    CDataFolders folders;
-    CConfig config;
-    config.setTrack(track);
-    config.setIdent(QStringLiteral("someone"));
-    config.setPasswd(QStringLiteral("secret1"));
-    config.setRecordStreamsToDisk(record);
-    QVERIFY(config.save(CDataFolders::dataFolderPath() + QDir::separator() + QStringLiteral("config.xml")));
-}
-
-// An empty document still holds one empty block; it counts as no paragraph.
-QStringList paragraphs(const QTextEdit *pane)
-{
-    QStringList out;
-    for (QTextBlock b = pane->document()->begin(); b.isValid(); b = b.next())
-        out << b.text();
-    if (out.size() == 1 && out.first().isEmpty())
-        out.clear();
-    return out;
-}
-
-// The time-stamped status lines as "kind: message".
-QStringList statusLines(const QTextEdit *pane)
-{
-    static const QRegularExpression stamped(QStringLiteral("^\\[\\d+\\] (.*)$"));
-    QStringList out;
-    for (const QString &p : paragraphs(pane)) {
-        const QRegularExpressionMatch m = stamped.match(p);
-        if (m.hasMatch())
-            out << m.captured(1);
-    }
-    return out;
-}
-
-QByteArray status(const QString &text, const QString &screenName = QStringLiteral("author"))
-{
-    return StatusFactory::statusLine(text, QStringLiteral("An Author"), screenName, createdAt);
-}
-
-QByteArray rawStatus(const QByteArray &rawText)
-{
-    StatusFactory::Fields f;
-    f.name = QStringLiteral("An Author");
-    f.screenName = QStringLiteral("author");
-    f.createdAt = createdAt;
-    f.rawText = rawText;
-    return StatusFactory::statusLine(f);
-}
-
-// One main window against one stand-in service.
-class Session
+// The window against a stand-in service of its own.
+class Session : public WindowSession
 {
 public:
-    Session()
-    {
-        if (!server.listen())
-            qFatal("stand-in: %s", qPrintable(server.errorString()));
-        CEndpoints::setStreamForTesting({QStringLiteral("localhost"), server.port()});
-        window = std::make_unique<MainWindow>();
-        window->show();
-        listen = window->findChild<QAction *>(QStringLiteral("action_Listen"));
-        statusAction = window->findChild<QAction *>(QStringLiteral("action_Status"));
-        pane = window->findChild<QTextEdit *>(QStringLiteral("txtStatus"));
-        tracks = window->findChild<QListWidget *>(QStringLiteral("lstTracks"));
-    }
-
-    QTextEdit *view(int i) const
-    {
-        return window->findChild<QTextEdit *>(QStringLiteral("textStream[%1]").arg(i));
-    }
-    QStringList lines() const { return statusLines(pane); }
-    bool hasLine(const QString &line) const { return lines().contains(line); }
+    Session() { serveStream(server); }
+    // The window closes its connection while the service is still there.
+    ~Session() { window.reset(); }
 
     StandInStreamServer server;
-    std::unique_ptr<MainWindow> window;
-    QAction *listen = nullptr;
-    QAction *statusAction = nullptr;
-    QTextEdit *pane = nullptr;
-    QListWidget *tracks = nullptr;
 };
-
-QStringList captureLogs()
-{
-    return QDir(logFolder()).entryList(QDir::Files, QDir::Name);
-}
 } // namespace
 
 class TestConnection : public QObject
@@ -130,7 +45,7 @@ private slots:
     void init()
     {
         QDir(logFolder()).removeRecursively();
-        QFile::remove(CDataFolders::dataFolderPath() + QDir::separator() + QStringLiteral("config.xml"));
+        QFile::remove(configPath());
     }
 
     void requestBytes()
@@ -339,7 +254,7 @@ private slots:
         QVERIFY(finished.wait(10000));
         QTRY_COMPARE(paragraphs(s.view(0)).size(), 1);
 
-        s.window->findChild<QAction *>(QStringLiteral("actionE_xit"))->trigger();
+        s.exitAction->trigger();
         QVERIFY(!s.window->isVisible());
         QTRY_VERIFY(s.hasLine(QStringLiteral("log: connection was closed locally")));
         QVERIFY2(captureLogs().size() == 1, qPrintable(s.lines().join(QLatin1Char('\n'))));

@@ -2,13 +2,11 @@
 // window usable for the next connection, the right status lines, and the
 // capture logs on disk complete up to the last status received.
 #include "StandInStreamServer.h"
-#include "StatusFactory.h"
 #include "TestMain.h"
 #include "TestSupport.h"
+#include "WindowSession.h"
 
 #include "app/MainWindow.h"
-#include "config/CConfig.h"
-#include "config/CDataFolders.h"
 #include "config/CEndpoints.h"
 #include "stream/CDataLog.h"
 #include "stream/CStatus.h"
@@ -16,7 +14,6 @@
 #include <QAction>
 #include <QDir>
 #include <QFile>
-#include <QListWidget>
 #include <QPointer>
 #include <QRegularExpression>
 #include <QSignalSpy>
@@ -27,78 +24,15 @@
 #include <QSslSocket>
 #include <QTcpServer>
 #include <QTcpSocket>
-#include <QTextBlock>
 #include <QTextEdit>
 #include <cstdio>
-#include <memory>
 
 namespace {
-const QString createdAt = QStringLiteral("Wed Aug 27 13:08:45 +0000 2008");
-
-void writeConfig(const QString &track)
-{
-    CDataFolders folders;
-    CConfig config;
-    config.setTrack(track);
-    config.setIdent(QStringLiteral("someone"));
-    config.setPasswd(QStringLiteral("secret1"));
-    QVERIFY(config.save(CDataFolders::dataFolderPath() + QDir::separator() + QStringLiteral("config.xml")));
-}
-
-QStringList paragraphs(const QTextEdit *pane)
-{
-    QStringList out;
-    if (!pane)
-        return out;
-    for (QTextBlock b = pane->document()->begin(); b.isValid(); b = b.next())
-        out << b.text();
-    if (out.size() == 1 && out.first().isEmpty())
-        out.clear();
-    return out;
-}
-
-// The time-stamped status lines as "kind: message".
-QStringList statusLines(const QTextEdit *pane)
-{
-    static const QRegularExpression stamped(QStringLiteral("^\\[\\d+\\] (.*)$"));
-    QStringList out;
-    for (const QString &p : paragraphs(pane)) {
-        const QRegularExpressionMatch m = stamped.match(p);
-        if (m.hasMatch())
-            out << m.captured(1);
-    }
-    return out;
-}
-
-QByteArray status(const QString &text)
-{
-    return StatusFactory::statusLine(text, QStringLiteral("An Author"), QStringLiteral("author"), createdAt);
-}
-
-QByteArray rawStatus(const QByteArray &rawText)
-{
-    StatusFactory::Fields f;
-    f.name = QStringLiteral("An Author");
-    f.screenName = QStringLiteral("author");
-    f.createdAt = createdAt;
-    f.rawText = rawText;
-    return StatusFactory::statusLine(f);
-}
-
-QString logFolder()
-{
-    return CDataFolders::logFolderPath();
-}
-
-QStringList captureLogs()
-{
-    return QDir(logFolder()).entryList(QDir::Files, QDir::Name);
-}
+using namespace WindowTest;
 
 QByteArray captureLog(const QString &name)
 {
-    QFile file(logFolder() + QDir::separator() + name);
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+    return readAll(logFolder() + QDir::separator() + name);
 }
 
 // A closed capture log: its entries, then the trailer that counts them.
@@ -198,22 +132,9 @@ public:
 };
 
 // One main window, pointed at whatever peer the test starts.
-class Window
+class Window : public WindowSession
 {
 public:
-    Window()
-    {
-        window = std::make_unique<MainWindow>();
-        window->show();
-        listen = window->findChild<QAction *>(QStringLiteral("action_Listen"));
-        exitAction = window->findChild<QAction *>(QStringLiteral("actionE_xit"));
-        pane = window->findChild<QTextEdit *>(QStringLiteral("txtStatus"));
-        tracks = window->findChild<QListWidget *>(QStringLiteral("lstTracks"));
-    }
-    QTextEdit *view(int i) const { return window->findChild<QTextEdit *>(QStringLiteral("textStream[%1]").arg(i)); }
-    QStringList lines() const { return statusLines(pane); }
-    QString dump() const { return lines().join(QLatin1Char('\n')); }
-
     // The window takes a new connection and shows its status: still usable.
     bool connectsAgain(const QString &track = QStringLiteral("a"))
     {
@@ -241,12 +162,6 @@ public:
         [&] { QTRY_VERIFY(lines().count(closed) > closedBefore); }();
         return !QTest::currentTestFailed() && listen->text() == QStringLiteral("&Listen");
     }
-
-    std::unique_ptr<MainWindow> window;
-    QAction *listen = nullptr;
-    QAction *exitAction = nullptr;
-    QTextEdit *pane = nullptr;
-    QListWidget *tracks = nullptr;
 };
 } // namespace
 

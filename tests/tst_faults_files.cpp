@@ -4,14 +4,13 @@
 // names with markup or quotes, capture logs cut short. Nothing crashes,
 // nothing becomes markup, and no capture already on disk is lost.
 #include "StandInStreamServer.h"
-#include "StatusFactory.h"
 #include "TestMain.h"
 #include "TestSupport.h"
+#include "WindowSession.h"
 
 #include "app/MainWindow.h"
 #include "config/CConfig.h"
 #include "config/CDataFolders.h"
-#include "config/CEndpoints.h"
 #include "dialogs/CReportBuilder.h"
 #include "dialogs/DataFileViewDialog.h"
 #include "stream/CStatus.h"
@@ -29,55 +28,12 @@
 #include <QSignalSpy>
 #include <QTableWidget>
 #include <QTemporaryDir>
-#include <QTextBlock>
 #include <QTextEdit>
 #include <cstdio>
 #include <memory>
 
 namespace {
-const QString createdAt = QStringLiteral("Wed Aug 27 13:08:45 +0000 2008");
-
-QString configPath()
-{
-    return CDataFolders::dataFolderPath() + QDir::separator() + QStringLiteral("config.xml");
-}
-
-void writeConfig(const QString &track)
-{
-    CDataFolders folders;
-    CConfig config;
-    config.setTrack(track);
-    config.setIdent(QStringLiteral("someone"));
-    config.setPasswd(QStringLiteral("secret1"));
-    QVERIFY(config.save(configPath()));
-}
-
-QStringList paragraphs(const QTextEdit *pane)
-{
-    QStringList out;
-    for (QTextBlock b = pane->document()->begin(); b.isValid(); b = b.next())
-        out << b.text();
-    if (out.size() == 1 && out.first().isEmpty())
-        out.clear();
-    return out;
-}
-
-QStringList statusLines(const QTextEdit *pane)
-{
-    static const QRegularExpression stamped(QStringLiteral("^\\[\\d+\\] (.*)$"));
-    QStringList out;
-    for (const QString &p : paragraphs(pane)) {
-        const QRegularExpressionMatch m = stamped.match(p);
-        if (m.hasMatch())
-            out << m.captured(1);
-    }
-    return out;
-}
-
-QByteArray status(const QString &text)
-{
-    return StatusFactory::statusLine(text, QStringLiteral("An Author"), QStringLiteral("author"), createdAt);
-}
+using namespace WindowTest;
 
 CStatus record(const std::string &text, const std::string &name = "An Author")
 {
@@ -88,12 +44,6 @@ CStatus record(const std::string &text, const std::string &name = "An Author")
     s.setCreatedAt(createdAt.toStdString());
     s.setProfileImageUrl("http://img.example/author.png");
     return s;
-}
-
-QByteArray readAll(const QString &path)
-{
-    QFile file(path);
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
 }
 
 bool writeFile(const QString &path, const QByteArray &bytes)
@@ -124,21 +74,13 @@ public:
     bool mounted = false;
 };
 
-// The main window against one stand-in service.
-struct Session
+// The window against a stand-in service of its own.
+class Session : public WindowSession
 {
-    Session()
-    {
-        if (!server.listen())
-            qFatal("stand-in: %s", qPrintable(server.errorString()));
-        CEndpoints::setStreamForTesting({QStringLiteral("localhost"), server.port()});
-        window = std::make_unique<MainWindow>();
-        window->show();
-        listen = window->findChild<QAction *>(QStringLiteral("action_Listen"));
-        pane = window->findChild<QTextEdit *>(QStringLiteral("txtStatus"));
-    }
-    QTextEdit *view(int i) const { return window->findChild<QTextEdit *>(QStringLiteral("textStream[%1]").arg(i)); }
-    QStringList lines() const { return statusLines(pane); }
+public:
+    Session() { serveStream(server); }
+    // The window closes its connection while the service is still there.
+    ~Session() { window.reset(); }
 
     // One connection that brings the chunks and closes.
     bool run(const QList<QByteArray> &chunks)
@@ -150,15 +92,7 @@ struct Session
     }
 
     StandInStreamServer server;
-    std::unique_ptr<MainWindow> window;
-    QAction *listen = nullptr;
-    QTextEdit *pane = nullptr;
 };
-
-QStringList captureLogs()
-{
-    return QDir(CDataFolders::logFolderPath()).entryList(QDir::Files, QDir::Name);
-}
 } // namespace
 
 class TestFaultsFiles : public QObject
