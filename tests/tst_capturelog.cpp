@@ -1,4 +1,5 @@
 #include "TestMain.h"
+#include "TestSupport.h"
 
 #include "stream/CStatus.h"
 #include "stream/CStreamLog.h"
@@ -108,8 +109,7 @@ private slots:
 
 void TestCaptureLog::initTestCase()
 {
-    qputenv("TZ", "UTC");
-    tzset();
+    TestSupport::setZone("UTC");
 }
 
 void TestCaptureLog::wholeFile_data()
@@ -225,8 +225,7 @@ void TestCaptureLog::timeFromCreatedAtAcrossZoneChanges()
 {
     QFETCH(QByteArray, zone);
     QFETCH(QByteArray, date);
-    qputenv("TZ", zone);
-    tzset();
+    TestSupport::setZone(zone.constData());
 
     // One log reads a day's statuses in order; each must get the calendar conversion's value.
     QTemporaryDir dir;
@@ -244,8 +243,7 @@ void TestCaptureLog::timeFromCreatedAtAcrossZoneChanges()
                 wrong << QString::fromLatin1(text);
         }
     }
-    qputenv("TZ", "UTC");
-    tzset();
+    TestSupport::setZone("UTC");
     QCOMPARE(wrong, QStringList());
 }
 

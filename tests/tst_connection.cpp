@@ -37,8 +37,7 @@ class TestConnection : public QObject
 private slots:
     void initTestCase()
     {
-        qputenv("TZ", "UTC");
-        tzset();
+        TestSupport::setZone("UTC");
         TestSupport::trustTestAuthority();
     }
 

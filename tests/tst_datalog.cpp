@@ -1,4 +1,5 @@
 #include "TestMain.h"
+#include "TestSupport.h"
 
 #include "app/CNoticeCounters.h"
 #include "app/CStreamState.h"
@@ -67,8 +68,7 @@ class TestDataLog : public QObject
 private slots:
     void initTestCase()
     {
-        qputenv("TZ", "UTC");
-        tzset();
+        TestSupport::setZone("UTC");
     }
 
     void body_data()

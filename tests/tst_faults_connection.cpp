@@ -172,8 +172,7 @@ class TestFaultsConnection : public QObject
 private slots:
     void initTestCase()
     {
-        qputenv("TZ", "UTC");
-        tzset();
+        TestSupport::setZone("UTC");
         TestSupport::trustTestAuthority();
     }
 

@@ -102,8 +102,7 @@ class TestFaultsFiles : public QObject
 private slots:
     void initTestCase()
     {
-        qputenv("TZ", "UTC");
-        tzset();
+        TestSupport::setZone("UTC");
         TestSupport::trustTestAuthority();
         home = QString::fromLocal8Bit(qgetenv("HOME"));
     }

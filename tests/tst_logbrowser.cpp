@@ -1,4 +1,5 @@
 #include "TestMain.h"
+#include "TestSupport.h"
 #include "ModalAnswerer.h"
 
 #include "config/CDataFolders.h"
@@ -148,8 +149,7 @@ int tst_LogBrowser::statusLines(const QString &needle) const
 
 void tst_LogBrowser::initTestCase()
 {
-    qputenv("TZ", "UTC");
-    tzset();
+    TestSupport::setZone("UTC");
     statusLog.setView(&statusPane);
 }
 

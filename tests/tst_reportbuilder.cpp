@@ -1,4 +1,5 @@
 #include "TestMain.h"
+#include "TestSupport.h"
 
 #include "dialogs/CReportBuilder.h"
 #include "stream/CStatus.h"
@@ -98,8 +99,7 @@ QString tst_ReportBuilder::entriesOf(const QString &report)
 
 void tst_ReportBuilder::initTestCase()
 {
-    qputenv("TZ", "UTC");
-    tzset();
+    TestSupport::setZone("UTC");
     QVERIFY(QDir().mkpath(templateFolder()));
 }
 

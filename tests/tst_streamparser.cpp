@@ -89,8 +89,7 @@ private slots:
 
 void TestStreamParser::initTestCase()
 {
-    qputenv("TZ", "UTC");
-    tzset();
+    TestSupport::setZone("UTC");
 }
 
 void TestStreamParser::cutting_data()

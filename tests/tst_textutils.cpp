@@ -1,4 +1,5 @@
 #include "TestMain.h"
+#include "TestSupport.h"
 
 #include "util/CConvert.h"
 #include "util/CStringTokenizer.h"
@@ -18,12 +19,6 @@ QStringList tokensOf(const CStringTokenizer &tokenizer)
     for (int i = 0; i < tokenizer.count(); ++i)
         tokens << QString::fromStdString(tokenizer.token(i));
     return tokens;
-}
-
-void setZone(const char *zone)
-{
-    qputenv("TZ", zone);
-    tzset();
 }
 
 qint64 utcSeconds(int year, int month, int day, int hour, int minute, int second)
@@ -296,7 +291,7 @@ void TestTextUtils::makeTimeFromNumbers()
 {
     QFETCH(QList<int>, fields);
     QFETCH(qint64, expected);
-    setZone("UTC");
+    TestSupport::setZone("UTC");
     QCOMPARE(CTimeUtil().makeTime(fields[0], fields[1], fields[2], fields[3], fields[4], fields[5]), expected);
 }
 
@@ -335,7 +330,7 @@ void TestTextUtils::makeTimeFromTexts()
     QFETCH(QByteArray, year);
     QFETCH(QByteArray, clock);
     QFETCH(qint64, expected);
-    setZone("UTC");
+    TestSupport::setZone("UTC");
     QCOMPARE(CTimeUtil().makeTime(day.toStdString(), month.toStdString(), year.toStdString(), clock.toStdString()),
              expected);
 }
@@ -353,7 +348,7 @@ void TestTextUtils::makeTimeReadsStandardTimeInSummer()
 {
     QFETCH(QDate, date);
     QFETCH(qint64, laterThanWallClock);
-    setZone("Europe/London");
+    TestSupport::setZone("Europe/London");
 
     const QTime clock(13, 8, 45);
     // What the local wall clock shows as 13:08:45 on that day, daylight saving included.

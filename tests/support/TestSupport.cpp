@@ -2,6 +2,7 @@
 
 #include <QSslCertificate>
 #include <QSslConfiguration>
+#include <ctime>
 
 namespace TestSupport {
 
@@ -20,6 +21,12 @@ void trustTestAuthority()
     QSslConfiguration configuration = QSslConfiguration::defaultConfiguration();
     configuration.addCaCertificates(certPath(QStringLiteral("ca.pem")));
     QSslConfiguration::setDefaultConfiguration(configuration);
+}
+
+void setZone(const char *zone)
+{
+    qputenv("TZ", zone);
+    tzset();
 }
 
 } // namespace TestSupport

@@ -10,4 +10,7 @@ QString sharedDataPath(const QString &name);
 // Adds the test authority to the default TLS configuration, as a build with an
 // extra trusted authority does; no SSL error is ever ignored instead.
 void trustTestAuthority();
+// Sets the process's time zone (a TZ value such as "UTC") and makes the C
+// library read it again, so local-time conversions follow at once.
+void setZone(const char *zone);
 } // namespace TestSupport
