@@ -115,21 +115,22 @@ QString CReportBuilder::build(const QString &logPath, const QString &parameter)
     const QString log = CFileUtil().readTextFile(logPath);
 
     // A log still being written has no meta line yet: both times read 0.
+    // Each value runs from behind its key to the next quote, or to the end.
+    const auto quotedNumber = [&log](qsizetype start) {
+        const qsizetype end = log.indexOf(QLatin1Char('"'), start);
+        return toUnsigned(log.mid(start, end < 0 ? -1 : end - start));
+    };
     quint32 init = 0;
     quint32 cease = 0;
     const QString initKey = QStringLiteral("<meta init=\"");
     const qsizetype m = log.indexOf(initKey);
     if (m >= 0) {
         const qsizetype initStart = m + initKey.size();
-        const qsizetype initEnd = log.indexOf(QLatin1Char('"'), initStart);
-        init = toUnsigned(log.mid(initStart, initEnd < 0 ? -1 : initEnd - initStart));
+        init = quotedNumber(initStart);
         const QString ceaseKey = QStringLiteral("\" cease=\"");
         const qsizetype c = log.indexOf(ceaseKey, initStart);
-        if (c >= 0) {
-            const qsizetype ceaseStart = c + ceaseKey.size();
-            const qsizetype ceaseEnd = log.indexOf(QLatin1Char('"'), ceaseStart);
-            cease = toUnsigned(log.mid(ceaseStart, ceaseEnd < 0 ? -1 : ceaseEnd - ceaseStart));
-        }
+        if (c >= 0)
+            cease = quotedNumber(c + ceaseKey.size());
     }
 
     // The entries go in last, so nothing they hold is taken for a placeholder.
@@ -139,6 +140,9 @@ QString CReportBuilder::build(const QString &logPath, const QString &parameter)
     report.replace(QStringLiteral("%PARAMETER%"), htmlValue(parameter));
     const QString entriesKey = QStringLiteral("%ENTRIES%");
     const QList<QStringView> parts = QStringView(report).split(entriesKey);
+    // Without a place for the entries there is nothing to fill them in for.
+    if (parts.size() == 1)
+        return report;
 
     // Latin-1 needles: Qt searches them without the set-up that a QString needle costs.
     const QLatin1String entryStart("<entry");
@@ -192,9 +196,7 @@ QString CReportBuilder::build(const QString &logPath, const QString &parameter)
         out += parts.last();
         return out;
     }
-    // No placeholder for the entries, or more than one.
-    if (parts.size() == 1)
-        return report;
+    // More than one place for the entries.
     const QString entries = out.mid(entriesStart);
     return report.replace(entriesKey, entries);
 }
