@@ -9,6 +9,8 @@
 #include <QTemporaryDir>
 #include <QtTest>
 
+#include <csignal>
+#include <sys/resource.h>
 #include <sys/stat.h>
 
 Q_DECLARE_METATYPE(CConfig)
@@ -111,6 +113,58 @@ int modeOf(const QString &path)
         return -1;
     return static_cast<int>(info.st_mode & 07777);
 }
+
+// While it lives, no file of this process grows past the given size, as on a
+// full file system: a write beyond it fails instead of raising SIGXFSZ.
+class FileSizeLimit
+{
+public:
+    explicit FileSizeLimit(qint64 bytes) : handler(std::signal(SIGXFSZ, SIG_IGN))
+    {
+        if (::getrlimit(RLIMIT_FSIZE, &previous) != 0)
+            return;
+        rlimit lowered = previous;
+        lowered.rlim_cur = static_cast<rlim_t>(bytes);
+        active = ::setrlimit(RLIMIT_FSIZE, &lowered) == 0;
+    }
+    ~FileSizeLimit()
+    {
+        if (active)
+            ::setrlimit(RLIMIT_FSIZE, &previous);
+        std::signal(SIGXFSZ, handler);
+    }
+    FileSizeLimit(const FileSizeLimit &) = delete;
+    FileSizeLimit &operator=(const FileSizeLimit &) = delete;
+
+    bool active = false;
+
+private:
+    void (*handler)(int);
+    rlimit previous {};
+};
+
+CConfig shortRecord()
+{
+    return record(QStringLiteral("a"), QStringLiteral("someone"), QStringLiteral("secret"), {}, false, true, false,
+                  true, 2);
+}
+
+CConfig longRecord()
+{
+    QStringList tracks;
+    for (int i = 0; i < 12; ++i)
+        tracks << QStringLiteral("track%1with_a_longer_name").arg(i);
+    return record(tracks.join(QLatin1Char(',')), QStringLiteral("someone_else"), QStringLiteral("another-secret"),
+                  QStringLiteral("me@example.org"), true, false, true, false, 4);
+}
+
+// The bytes that a save of the record writes.
+QByteArray savedBytes(const CConfig &config)
+{
+    QTemporaryDir scratch;
+    const QString where = scratch.filePath(QStringLiteral("config.xml"));
+    return config.save(where) ? readBytes(where) : QByteArray();
+}
 } // namespace
 
 class TestConfig : public QObject
@@ -135,6 +189,8 @@ private slots:
     void fileIsOwnerOnly();
     void failedSaveLeavesNoFile_data();
     void failedSaveLeavesNoFile();
+    void fullDiskKeepsOldFile_data();
+    void fullDiskKeepsOldFile();
 
 private:
     QTemporaryDir dir;
@@ -432,6 +488,60 @@ void TestConfig::failedSaveLeavesNoFile()
     QCOMPARE(QFileInfo::exists(where), isFolder);
     if (isFolder)
         QCOMPARE(modeOf(where), folderMode);
+    // Nothing of the attempt is left beside it.
+    const QStringList beside =
+        QDir(QFileInfo(where).path()).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot);
+    QCOMPARE(beside, isFolder ? QStringList{QStringLiteral("config.xml")} : QStringList());
+}
+
+void TestConfig::fullDiskKeepsOldFile_data()
+{
+    QTest::addColumn<bool>("oldFile");
+    QTest::addColumn<qint64>("limit");
+
+    const qint64 oldSize = savedBytes(shortRecord()).size();
+    const qint64 newSize = savedBytes(longRecord()).size();
+    QVERIFY2(oldSize > 0 && newSize > oldSize + 100, "the new text must be longer than the old file");
+
+    QTest::newRow("room for the old size, not the new") << true << (oldSize + newSize) / 2;
+    QTest::newRow("room below the old size") << true << oldSize / 2;
+    QTest::newRow("one byte short of the new") << true << newSize - 1;
+    QTest::newRow("no old file") << false << (oldSize + newSize) / 2;
+}
+
+void TestConfig::fullDiskKeepsOldFile()
+{
+    QFETCH(bool, oldFile);
+    QFETCH(qint64, limit);
+
+    QTemporaryDir folder;
+    const QString where = folder.filePath(QStringLiteral("config.xml"));
+    QByteArray before;
+    if (oldFile) {
+        QVERIFY(shortRecord().save(where));
+        before = readBytes(where);
+    }
+
+    const CConfig config = longRecord();
+    bool saved = true;
+    {
+        FileSizeLimit full(limit);
+        QVERIFY(full.active);
+        saved = config.save(where);
+    }
+
+    QVERIFY(!saved);
+    QCOMPARE(QFileInfo::exists(where), oldFile);
+    QCOMPARE(readBytes(where), before);
+    // Nothing of the attempt is left beside it.
+    const QStringList expected = oldFile ? QStringList{QStringLiteral("config.xml")} : QStringList();
+    QCOMPARE(QDir(folder.path()).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot), expected);
+
+    // With room again the same record is saved whole.
+    QVERIFY(config.save(where));
+    CConfig loaded;
+    QVERIFY(loaded.load(where));
+    QCOMPARE(describe(loaded), describe(config));
 }
 
 TRESSOLY_TEST_MAIN(TestConfig)

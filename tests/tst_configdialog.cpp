@@ -13,7 +13,9 @@
 #include <QPushButton>
 #include <QtTest>
 
+#include <csignal>
 #include <initializer_list>
+#include <sys/resource.h>
 
 namespace {
 const QString trackWarningText = QStringLiteral(
@@ -130,6 +132,41 @@ QPoint rowCentre(const QListWidget *list, int row)
 {
     return list->visualItemRect(list->item(row)).center();
 }
+
+QByteArray readBytes(const QString &path)
+{
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+// While it lives, no file of this process grows past the given size, as on a
+// full file system: a write beyond it fails instead of raising SIGXFSZ.
+class FileSizeLimit
+{
+public:
+    explicit FileSizeLimit(qint64 bytes) : handler(std::signal(SIGXFSZ, SIG_IGN))
+    {
+        if (::getrlimit(RLIMIT_FSIZE, &previous) != 0)
+            return;
+        rlimit lowered = previous;
+        lowered.rlim_cur = static_cast<rlim_t>(bytes);
+        active = ::setrlimit(RLIMIT_FSIZE, &lowered) == 0;
+    }
+    ~FileSizeLimit()
+    {
+        if (active)
+            ::setrlimit(RLIMIT_FSIZE, &previous);
+        std::signal(SIGXFSZ, handler);
+    }
+    FileSizeLimit(const FileSizeLimit &) = delete;
+    FileSizeLimit &operator=(const FileSizeLimit &) = delete;
+
+    bool active = false;
+
+private:
+    void (*handler)(int);
+    rlimit previous {};
+};
 } // namespace
 
 class TestConfigDialog : public QObject
@@ -151,6 +188,7 @@ private slots:
     void saveWritesConfigAndHides();
     void failedWrite_data();
     void failedWrite();
+    void fullDiskKeepsOldConfig();
 
     void setConfigLoadsRows_data();
     void setConfigLoadsRows();
@@ -452,6 +490,46 @@ void TestConfigDialog::failedWrite()
     QCOMPARE(config.ident(), QStringLiteral("tressoly_fan"));
     QCOMPARE(QFileInfo(configPath()).isDir(), folderInPlace);
     QCOMPARE(QFileInfo::exists(configPath()), folderInPlace);
+}
+
+void TestConfigDialog::fullDiskKeepsOldConfig()
+{
+    CConfig old;
+    old.setTrack(QStringLiteral("a"));
+    old.setIdent(QStringLiteral("old_user"));
+    old.setPasswd(QStringLiteral("old-secret"));
+    QVERIFY(old.save(configPath()));
+    const QByteArray before = readBytes(configPath());
+
+    CConfig config;
+    ConfigDialog dialog;
+    Form form(dialog);
+    QVERIFY(form.complete());
+    dialog.setConfig(&config);
+    dialog.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&dialog));
+    QStringList tracks;
+    for (int i = 0; i < 12; ++i)
+        tracks << QStringLiteral("track%1withalongername").arg(i);
+    form.newTrack->setText(tracks.join(QLatin1Char(',')));
+    form.add->click();
+    QCOMPARE(form.tracks->count(), 13);
+
+    // Room for the old file, not for the new text.
+    ModalAnswerer answerer;
+    {
+        FileSizeLimit full(before.size() + 100);
+        QVERIFY(full.active);
+        form.save->click();
+    }
+
+    QCOMPARE(describe(answerer.seen), QStringList{warning(QStringLiteral("Tressoly Notification"), writeText)});
+    QVERIFY(!dialog.isVisible());
+    // The running program goes on with the new values.
+    QVERIFY(config.track().contains(tracks.last()));
+    QCOMPARE(readBytes(configPath()), before);
+    QCOMPARE(QDir(CDataFolders::dataFolderPath()).entryList(QDir::Files | QDir::Hidden),
+             QStringList{QStringLiteral("config.xml")});
 }
 
 void TestConfigDialog::setConfigLoadsRows_data()

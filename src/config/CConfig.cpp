@@ -7,6 +7,13 @@
 #include <QByteArray>
 #include <QFile>
 #include <QFileInfo>
+#include <QStringConverter>
+#include <QTemporaryFile>
+#include <QTextStream>
+
+#include <cerrno>
+#include <cstdio>
+#include <unistd.h>
 
 namespace {
 const QString quoteStandIn = QStringLiteral("no-quote");
@@ -43,22 +50,40 @@ QString plainValue(CScrambler &scrambler, const QString &attribute)
     return scrambler.text();
 }
 
-// The file holds the account: it is its owner's alone before a byte of it is
-// written. Tells whether the file was created here.
-bool makeOwnerOnly(const QString &path)
+// Replaces the file at path whole, or leaves it as it was. The text goes to a
+// temporary file beside it, which is created for its owner only (it holds the
+// account), every write is checked, and only then it takes the old file's place.
+bool replaceFile(const QString &path, const QString &text)
 {
-    const QFileDevice::Permissions ownerOnly = QFileDevice::ReadOwner | QFileDevice::WriteOwner;
-    bool created = false;
-    const QFileInfo info(path);
-    if (!info.exists()) {
-        QFile file(path);
-        created = file.open(QIODevice::WriteOnly | QIODevice::NewOnly, ownerOnly);
-    } else if (!info.isFile()) {
+    if (path.isEmpty() || text.isEmpty())
         return false;
-    }
-    // Also narrows an older file, and a mode that the umask changed.
-    QFile::setPermissions(path, ownerOnly);
-    return created;
+    // A link stays a link: its target is replaced.
+    QString target = path;
+    const QFileInfo info(path);
+    if (info.isSymLink())
+        target = info.symLinkTarget();
+
+    // Created with mode 0600, never with the old file's mode; set again so that no umask changes it.
+    QTemporaryFile file(target + QStringLiteral(".XXXXXX"));
+    if (!file.open() || !file.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner))
+        return false;
+    file.setTextModeEnabled(true);
+    QTextStream stream(&file);
+    stream.setEncoding(QStringConverter::System);
+    stream << text;
+    stream.flush();
+    if (stream.status() != QTextStream::Ok || !file.flush())
+        return false;
+    // A full disk may only show when the data reaches it; a file system without fsync is no failure.
+    if (::fsync(file.handle()) != 0 && errno != EINVAL && errno != ENOTSUP)
+        return false;
+    file.close();
+    if (file.error() != QFileDevice::NoError)
+        return false;
+    if (std::rename(QFile::encodeName(file.fileName()).constData(), QFile::encodeName(target).constData()) != 0)
+        return false;
+    file.setAutoRemove(false);
+    return true;
 }
 } // namespace
 
@@ -192,11 +217,7 @@ bool CConfig::save(const QString &path) const
     text += QStringLiteral("/>\n");
     text += QStringLiteral("</tressolyConfig>\n");
 
-    const bool created = makeOwnerOnly(path);
-    const bool written = CFileUtil().writeTextFile(path, text);
-    if (!written && created)
-        QFile::remove(path);
-    return written;
+    return replaceFile(path, text);
 }
 
 bool CConfig::parse(const QString &xml)

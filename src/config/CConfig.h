@@ -36,7 +36,7 @@ public:
 
     // False, with the record unchanged, for a missing file or one that is no configuration.
     bool load(const QString &path);
-    // Replaces the whole file; false when it cannot be written.
+    // Replaces the whole file, or, when it cannot be written, leaves it as it was and answers false.
     bool save(const QString &path) const;
 
 private:
