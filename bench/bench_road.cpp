@@ -2,7 +2,8 @@
 // stand-in streaming service over TLS, 10 tracks, one visible view. Each
 // status carries its due time; the visible view's document tells when its
 // paragraph is appended. A 5 ms precise timer records its own lateness: the
-// longest stall of the GUI thread.
+// longest stall of the GUI thread. The long session follows one track
+// through 500,000 statuses and reads the resident memory on the way.
 //
 // TRESSOLY_BENCH_LONG=1 makes the sustained run 10 minutes long.
 
@@ -33,6 +34,9 @@
 
 #include <algorithm>
 #include <memory>
+#include <string>
+#include <utility>
+#include <vector>
 
 namespace {
 
@@ -140,43 +144,74 @@ public:
     std::size_t firstRss = 0;
     std::int64_t firstAt = 0;
     std::int64_t lastAt = 0;
+    // Resident memory read when the view has received this many statuses.
+    std::vector<std::size_t> rssMarks;
+    std::vector<std::size_t> rssReadings;
 
 private:
     void watch()
     {
         QTextDocument *document = view(0)->document();
         QObject::connect(document, &QTextDocument::contentsChange, document,
-                         [this, document](int position, int, int added) { appended(document, position, added); });
+                         [this, document](int position, int removed, int added) {
+                             appended(document, position, removed, added);
+                         });
     }
 
-    void appended(QTextDocument *document, int position, int added)
+    void appended(QTextDocument *document, int position, int removed, int added)
     {
         static const QRegularExpression stamp(QStringLiteral("ts(\\d{16}) n(\\d{10})"));
         const std::int64_t now = steadyMicros();
+        const int end = std::min(position + added, document->characterCount() - 1);
+        if (removed > 0) {
+            // A view that drops its oldest paragraphs may report the drop and
+            // an append as one change: only the statuses after the newest one
+            // seen are new, and they are at its end.
+            std::vector<std::pair<std::int64_t, std::int64_t>> fresh;
+            for (QTextBlock block = document->findBlock(end);
+                 block.isValid() && block.position() + block.length() > position; block = block.previous()) {
+                const QRegularExpressionMatch m = stamp.match(block.text());
+                if (!m.hasMatch())
+                    continue;
+                const std::int64_t number = m.captured(2).toLongLong();
+                if (number <= lastNumber)
+                    break;
+                fresh.push_back({number, m.captured(1).toLongLong()});
+            }
+            for (auto it = fresh.rbegin(); it != fresh.rend(); ++it)
+                shown(now, it->first, it->second);
+            return;
+        }
         QTextCursor cursor(document);
         cursor.setPosition(position);
-        cursor.setPosition(std::min(position + added, document->characterCount() - 1), QTextCursor::KeepAnchor);
+        cursor.setPosition(end, QTextCursor::KeepAnchor);
         const QString text = cursor.selectedText();
         for (auto it = stamp.globalMatch(text); it.hasNext();) {
             const QRegularExpressionMatch m = it.next();
-            const std::int64_t number = m.captured(2).toLongLong();
-            if (number <= lastNumber)
-                ++outOfOrder;
-            lastNumber = number;
-            if (samples.empty()) {
-                firstRss = BenchSupport::residentBytes();
-                firstAt = now;
-            }
-            lastAt = now;
-            samples.push_back({now, now - m.captured(1).toLongLong()});
+            shown(now, m.captured(2).toLongLong(), m.captured(1).toLongLong());
         }
+    }
+
+    void shown(std::int64_t now, std::int64_t number, std::int64_t sentAt)
+    {
+        if (number <= lastNumber)
+            ++outOfOrder;
+        lastNumber = number;
+        if (samples.empty()) {
+            firstRss = BenchSupport::residentBytes();
+            firstAt = now;
+        }
+        lastAt = now;
+        samples.push_back({now, now - sentAt});
+        if (rssReadings.size() < rssMarks.size() && samples.size() == rssMarks[rssReadings.size()])
+            rssReadings.push_back(BenchSupport::residentBytes());
     }
 };
 
-void writeConfig()
+void writeConfig(const QStringList &configured)
 {
     CConfig config;
-    config.setTrack(tracks.join(QLatin1Char(',')));
+    config.setTrack(configured.join(QLatin1Char(',')));
     config.setIdent(QStringLiteral("someone"));
     config.setPasswd(QStringLiteral("secret1"));
     CDataFolders folders;
@@ -285,6 +320,61 @@ void switchView(benchmark::State &state)
     }
 }
 
+// One track that every status matches, 500,000 statuses as fast as the
+// window takes them; the resident memory when its view has received 100,000
+// and 500,000 of them tells whether a long session keeps growing.
+void longSession(benchmark::State &state)
+{
+    constexpr std::size_t warm = 100000;
+    constexpr std::size_t total = 500000;
+    for (auto _ : state) {
+        writeConfig({tracks.first()});
+        server->setSameSecond(false);
+        server->setPlan({{0, 3600 * 1000, std::int64_t(total)}});
+        Road road;
+        // The bench's own record of every status is resident before the first
+        // reading, so it is no part of the growth.
+        road.samples.resize(total);
+        road.samples.clear();
+        road.rssMarks = {warm, total};
+        road.start();
+        QElapsedTimer clock;
+        clock.start();
+        QElapsedTimer quiet;
+        quiet.start();
+        std::size_t lastShown = 0;
+        // Ends when all are shown, or when nothing more comes for a minute.
+        road.runUntil(
+            [&] {
+                if (road.samples.size() != lastShown) {
+                    lastShown = road.samples.size();
+                    quiet.restart();
+                }
+                return road.samples.size() >= total || quiet.elapsed() > 60000;
+            },
+            3600 * 1000);
+        const double wall = static_cast<double>(clock.elapsed()) / 1000;
+        const QTextEdit *view = road.view(0);
+        const int blocks = view ? view->document()->blockCount() : 0;
+        writeConfig(tracks);
+        if (road.rssReadings.size() < road.rssMarks.size()) {
+            const std::string why =
+                QStringLiteral("only %1 of %2 statuses shown").arg(road.samples.size()).arg(total).toStdString();
+            state.SkipWithError(why.c_str());
+            break;
+        }
+        report(state, road);
+        const double rss100k = static_cast<double>(road.rssReadings[0]);
+        const double rss500k = static_cast<double>(road.rssReadings[1]);
+        state.counters["rss_100k_MiB"] = rss100k / (1024.0 * 1024.0);
+        state.counters["rss_500k_MiB"] = rss500k / (1024.0 * 1024.0);
+        state.counters["growth_B_per_status"] = (rss500k - rss100k) / static_cast<double>(total - warm);
+        state.counters["view_blocks"] = blocks;
+        state.counters["wall_s"] = wall;
+        state.counters["sent"] = static_cast<double>(server->sent());
+    }
+}
+
 } // namespace
 
 int main(int argc, char *argv[])
@@ -292,7 +382,7 @@ int main(int argc, char *argv[])
     BenchSupport::prepareEnvironment();
     QApplication app(argc, argv);
     TestSupport::trustTestAuthority();
-    writeConfig();
+    writeConfig(tracks);
     RoadServer road(tracks);
     server = &road;
     CEndpoints::setStreamForTesting({QStringLiteral("localhost"), road.start()});
@@ -305,6 +395,7 @@ int main(int argc, char *argv[])
         benchmark::RegisterBenchmark("road/max", steady, 0.0, 10),
         benchmark::RegisterBenchmark("road/burst-5000-per-s", burst),
         benchmark::RegisterBenchmark("road/switch-100k", switchView),
+        benchmark::RegisterBenchmark("road/long-session", longSession),
     };
     // Each run is one long scenario: once, timed by the scenario itself.
     for (benchmark::internal::Benchmark *b : runs)

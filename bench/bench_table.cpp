@@ -23,6 +23,7 @@ struct Row
     double time = 0; // seconds per iteration
     double bytesPerSecond = 0;
     QMap<QString, double> counters;
+    QString error;
 };
 
 QString timeText(double seconds)
@@ -102,6 +103,8 @@ int main(int argc, char *argv[])
             row.name.remove(QStringLiteral("/iterations:1/repeats:1/manual_time"));
             row.time = toSeconds(b.value(QStringLiteral("real_time")).toDouble(), b.value(QStringLiteral("time_unit")).toString());
             row.bytesPerSecond = b.value(QStringLiteral("bytes_per_second")).toDouble();
+            if (b.value(QStringLiteral("error_occurred")).toBool())
+                row.error = b.value(QStringLiteral("error_message")).toString();
             for (auto it = b.begin(); it != b.end(); ++it) {
                 if (!skipped.contains(it.key()) && it.value().isDouble())
                     row.counters[it.key()] = it.value().toDouble();
@@ -153,7 +156,26 @@ int main(int argc, char *argv[])
                    .arg(timeText(row.time), 12)
                    .arg(row.bytesPerSecond > 0 ? QString::number(row.bytesPerSecond / 1e6, 'f', 1) : QString(), 9)
                    .arg(ratio, 8)
-                   .arg(counters.join(QLatin1Char(' ')));
+                   .arg(row.error.isEmpty() ? counters.join(QLatin1Char(' ')) : QStringLiteral("failed: ") + row.error);
+    }
+
+    // The long session's memory, beside its goal.
+    constexpr double growthGoal = 100;
+    for (const Row &row : rows) {
+        if (!row.name.startsWith(QLatin1String("road/long-session")) || !row.error.isEmpty())
+            continue;
+        const double growth = row.counters.value(QStringLiteral("growth_B_per_status"));
+        out << QStringLiteral("\nlong session (one track, %1 statuses shown, %2 s)\n")
+                   .arg(row.counters.value(QStringLiteral("shown")), 0, 'f', 0)
+                   .arg(row.counters.value(QStringLiteral("wall_s")), 0, 'f', 0);
+        out << QStringLiteral("  resident after 100,000 shown  %1 MiB\n")
+                   .arg(row.counters.value(QStringLiteral("rss_100k_MiB")), 8, 'f', 1);
+        out << QStringLiteral("  resident after 500,000 shown  %1 MiB\n")
+                   .arg(row.counters.value(QStringLiteral("rss_500k_MiB")), 8, 'f', 1);
+        out << QStringLiteral("  growth per further status     %1 B    goal: under %2 B, %3\n")
+                   .arg(growth, 8, 'f', 1)
+                   .arg(growthGoal, 0, 'f', 0)
+                   .arg(growth < growthGoal ? QStringLiteral("met") : QStringLiteral("NOT met"));
     }
 
     if (!ipbFile.isEmpty()) {
