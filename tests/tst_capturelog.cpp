@@ -15,6 +15,8 @@
 #include <sys/inotify.h>
 #include <unistd.h>
 
+#include <cerrno>
+#include <cstring>
 #include <ctime>
 
 namespace {
@@ -336,7 +338,17 @@ void TestCaptureLog::missingFolder()
     const std::vector<std::string> empty = set.emptyLogFiles();
     QCOMPARE(empty.size(), std::size_t(1));
     QVERIFY(nameTime(empty.front(), missing + "kde") != 0);
+
+    // Each log that could not be created is given once, with the system's reason.
+    const std::vector<CStreamLogSet::Failure> failures = set.takeFailures();
+    QCOMPARE(failures.size(), std::size_t(2));
+    QVERIFY(nameTime(failures.at(0).path, missing + "qt") != 0);
+    QCOMPARE(failures.at(1).path, empty.front());
+    for (const CStreamLogSet::Failure &failure : failures)
+        QCOMPARE(QByteArray::fromStdString(failure.reason), QByteArray(std::strerror(ENOENT)));
+    QVERIFY(set.takeFailures().empty());
     set.closeAll();
+    QVERIFY(set.takeFailures().empty());
     QVERIFY(QDir(dir.path()).isEmpty());
 
     CStreamLog log(missing + "qt");
@@ -375,7 +387,9 @@ void TestCaptureLog::trackCannotLeaveTheFolder_data()
 {
     QTest::addColumn<QByteArray>("track");
     QTest::addColumn<QByteArray>("namePart");
-    QTest::newRow("ordinary track kept byte for byte") << QByteArray("#c++ caf\xc3\xa9") << QByteArray("#c++ caf\xc3\xa9");
+    QTest::newRow("ordinary track kept byte for byte") << QByteArray("#c++ news") << QByteArray("#c++ news");
+    QTest::newRow("Latin-1 track in the file-name encoding")
+        << QByteArray("#c++ caf\xe9") << QByteArray("#c++ caf\xc3\xa9");
     QTest::newRow("parent folders") << QByteArray("../../evil") << QByteArray(".._.._evil");
     QTest::newRow("backslashes") << QByteArray("..\\..\\Evil") << QByteArray(".._.._evil");
     QTest::newRow("absolute path") << QByteArray("/tmp/evil") << QByteArray("_tmp_evil");

@@ -15,6 +15,7 @@
 #include "dialogs/DataFileViewDialog.h"
 #include "stream/CStatus.h"
 #include "stream/CStreamLog.h"
+#include "stream/CStreamLogSet.h"
 #include "util/CStatusLog.h"
 
 #include <QAction>
@@ -29,7 +30,12 @@
 #include <QTableWidget>
 #include <QTemporaryDir>
 #include <QTextEdit>
+#include <sys/resource.h>
+
+#include <cerrno>
+#include <csignal>
 #include <cstdio>
+#include <cstring>
 #include <memory>
 
 namespace {
@@ -51,6 +57,50 @@ bool writeFile(const QString &path, const QByteArray &bytes)
     QFile file(path);
     return file.open(QIODevice::WriteOnly | QIODevice::Truncate) && file.write(bytes) == bytes.size();
 }
+
+// The line that says a capture log of the track could not be recorded, with
+// the system's text for the error.
+QRegularExpression recordingFailed(const QString &folder, const QString &track, int error)
+{
+    return QRegularExpression(QStringLiteral("^error: recording to \"")
+                              + QRegularExpression::escape(folder + QLatin1Char('/') + track)
+                              + QStringLiteral("-\\d{10}\\.xml\" failed: ")
+                              + QRegularExpression::escape(QString::fromLocal8Bit(std::strerror(error)))
+                              + QLatin1Char('$'));
+}
+
+// Lowers the size up to which this process may write any file, with the
+// signal of passing it ignored, so such a write fails with EFBIG. It holds
+// for every file of the process: lowered for a moment only, and restored
+// with the object whatever the test does.
+class FileSizeLimit
+{
+public:
+    FileSizeLimit()
+    {
+        getrlimit(RLIMIT_FSIZE, &saved);
+        previous = std::signal(SIGXFSZ, SIG_IGN);
+    }
+    ~FileSizeLimit()
+    {
+        lift();
+        std::signal(SIGXFSZ, previous);
+    }
+    FileSizeLimit(const FileSizeLimit &) = delete;
+    FileSizeLimit &operator=(const FileSizeLimit &) = delete;
+
+    bool lower(qint64 bytes)
+    {
+        rlimit limit = saved;
+        limit.rlim_cur = static_cast<rlim_t>(bytes);
+        return setrlimit(RLIMIT_FSIZE, &limit) == 0;
+    }
+    void lift() { setrlimit(RLIMIT_FSIZE, &saved); }
+
+private:
+    rlimit saved{};
+    void (*previous)(int) = SIG_DFL;
+};
 
 // A small tmpfs over a folder, where the machine lets this process mount one
 // (root with the right to mount); gone again with the object.
@@ -119,13 +169,15 @@ private slots:
     void logFolderTakesNoFile_data()
     {
         QTest::addColumn<bool>("readOnlyMount");
-        QTest::newRow("log folder is a file") << false;
-        QTest::newRow("read-only file system") << true;
+        QTest::addColumn<int>("error");
+        QTest::newRow("log folder is a file") << false << int(ENOTDIR);
+        QTest::newRow("read-only file system") << true << int(EROFS);
     }
 
     void logFolderTakesNoFile()
     {
         QFETCH(bool, readOnlyMount);
+        QFETCH(int, error);
         writeConfig(QStringLiteral("a,b"));
         const QString logs = CDataFolders::logFolderPath();
         std::unique_ptr<Mount> mount;
@@ -145,7 +197,10 @@ private slots:
         const QStringList lines = s.lines();
         QVERIFY(lines.contains(QStringLiteral("log: connection was closed remotely")));
         QCOMPARE(lines.filter(QRegularExpression(QStringLiteral("^error: pruning \".*b-\\d{10}\\.xml\"$"))).size(), 1);
-        QVERIFY(lines.filter(QStringLiteral("a-")).isEmpty());
+        // Each log says once that it records nothing, and why.
+        QCOMPARE(lines.filter(recordingFailed(logs, QStringLiteral("a"), error)).size(), 1);
+        QCOMPARE(lines.filter(recordingFailed(logs, QStringLiteral("b"), error)).size(), 1);
+        QCOMPARE(lines.filter(QStringLiteral("error:")).size(), 3);
         QCOMPARE(readOnlyMount ? QDir(logs).entryList(QDir::Files).size() : 0, 0);
         if (!readOnlyMount)
             QCOMPARE(readAll(logs), QByteArray("not a folder"));
@@ -166,7 +221,11 @@ private slots:
         QVERIFY(s.run({status(QStringLiteral("a and b one")), status(QStringLiteral("a and b two"))}));
         QCOMPARE(paragraphs(s.view(0)).size(), 2);
         QCOMPARE(paragraphs(s.view(1)).size(), 2);
-        QVERIFY(s.lines().filter(QStringLiteral("error:")).isEmpty());
+        // One line for the log that takes no byte, none for the other.
+        const QStringList errors = s.lines().filter(QStringLiteral("error:"));
+        QCOMPARE(errors.size(), 1);
+        QVERIFY2(recordingFailed(logs, QStringLiteral("a"), ENOSPC).match(errors.first()).hasMatch(),
+                 qPrintable(errors.first()));
         // The other track's capture is whole.
         const QStringList files = captureLogs().filter(QStringLiteral("b-"));
         QCOMPARE(files.size(), 1);
@@ -186,6 +245,10 @@ private slots:
         Session s;
         QVERIFY(s.run(chunks));
         QCOMPARE(paragraphs(s.view(0)).filter(QStringLiteral("author: a status")).size(), 200);
+        const QStringList errors = s.lines().filter(QStringLiteral("error:"));
+        QCOMPARE(errors.size(), 1);
+        const QRegularExpression failed = recordingFailed(CDataFolders::logFolderPath(), QStringLiteral("a"), ENOSPC);
+        QVERIFY2(failed.match(errors.first()).hasMatch(), qPrintable(errors.first()));
 
         // What reached the disk stays there: the start of the file, whole
         // entries, then at most one cut line; the report reads it.
@@ -201,6 +264,92 @@ private slots:
             QVERIFY(lines.at(i).startsWith("\t\t<entry ") && lines.at(i).endsWith("\" />"));
         const QString report = CReportBuilder().build(path, QStringLiteral("a"));
         QCOMPARE(report.count(QLatin1String("a status ")), whole);
+    }
+
+    void captureLogPassesTheFileSizeLimit()
+    {
+        writeConfig(QStringLiteral("a,b"));
+        const QString logs = CDataFolders::logFolderPath();
+        constexpr qint64 limitBytes = 16 * 1024;
+        QList<QByteArray> chunks;
+        for (int i = 0; i < 150; ++i)
+            chunks << status(QStringLiteral("a status %1 of a stream that outgrows the file size limit").arg(i));
+        chunks << status(QStringLiteral("b once"));
+
+        FileSizeLimit limit;
+        Session s;
+        // The logs are created before the request goes out; from then on to the close, the limit holds.
+        bool lowered = false;
+        QObject::connect(&s.server, &StandInStreamServer::requestReceived,
+                         [&] { lowered = limit.lower(limitBytes); });
+        const bool ran = s.run(chunks);
+        limit.lift();
+        QVERIFY(ran);
+        QVERIFY(lowered);
+
+        QCOMPARE(paragraphs(s.view(0)).filter(QStringLiteral("author: a status")).size(), 150);
+        QCOMPARE(paragraphs(s.view(1)).size(), 1);
+        const QStringList errors = s.lines().filter(QStringLiteral("error:"));
+        QCOMPARE(errors.size(), 1);
+        QVERIFY2(recordingFailed(logs, QStringLiteral("a"), EFBIG).match(errors.first()).hasMatch(),
+                 qPrintable(errors.first()));
+
+        // The cut log ends where the limit was; the other one is whole.
+        const QStringList a = captureLogs().filter(QStringLiteral("a-"));
+        const QStringList b = captureLogs().filter(QStringLiteral("b-"));
+        QCOMPARE(a.size(), 1);
+        QCOMPARE(b.size(), 1);
+        const QByteArray cut = readAll(logs + QDir::separator() + a.first());
+        QCOMPARE(cut.size(), limitBytes);
+        QVERIFY(cut.startsWith("<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<tStream>\n\t<feed>\n\t\t<entry "));
+        QVERIFY(!cut.contains("</tStream>"));
+        const QByteArray whole = readAll(logs + QDir::separator() + b.first());
+        QVERIFY2(whole.count("\t\t<entry ") == 1 && whole.endsWith("entriesCaptured=\"1\" />\n</tStream>\n"),
+                 whole.constData());
+    }
+
+    void failedLogWritesNothingMore_data()
+    {
+        QTest::addColumn<bool>("atClose");
+        QTest::addColumn<QByteArray>("cutLine");
+        QTest::newRow("an entry") << false << QByteArray("\t\t<en");
+        QTest::newRow("the closing lines") << true << QByteArray("\t</fe");
+    }
+
+    void failedLogWritesNothingMore()
+    {
+        QFETCH(bool, atClose);
+        QFETCH(QByteArray, cutLine);
+        QTemporaryDir folder;
+        CStreamLogSet set;
+        set.setDirectory(QFile::encodeName(folder.path() + QLatin1Char('/')).toStdString());
+        set.open("a");
+        for (int i = 0; i < 3; ++i)
+            set.write(record("a status " + std::to_string(i)));
+        const QStringList files = QDir(folder.path()).entryList(QDir::Files);
+        QCOMPARE(files.size(), 1);
+        const QString path = folder.filePath(files.first());
+        const QByteArray before = readAll(path);
+        {
+            FileSizeLimit limit;
+            QVERIFY(limit.lower(before.size() + cutLine.size()));
+            if (atClose)
+                set.closeAll();
+            else
+                set.write(record("a fourth status"));
+        }
+
+        // Given once, while the log is open or after it closed.
+        const std::vector<CStreamLogSet::Failure> failures = set.takeFailures();
+        QCOMPARE(failures.size(), std::size_t(1));
+        QCOMPARE(QFile::decodeName(QByteArray::fromStdString(failures.front().path)), path);
+        QCOMPARE(QByteArray::fromStdString(failures.front().reason), QByteArray(std::strerror(EFBIG)));
+
+        // The limit is gone and the writes would succeed: the log stays as it was cut.
+        set.write(record("a fifth status"));
+        set.closeAll();
+        QVERIFY(set.takeFailures().empty());
+        QCOMPARE(readAll(path), before + cutLine);
     }
 
     void configIsAFolder()

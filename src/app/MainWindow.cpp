@@ -58,6 +58,7 @@ MainWindow::MainWindow(QWidget *parent) : QMainWindow(parent), ui(new Ui_MainWin
     configDialog->setConfig(&config);
     aboutDialog = new AboutDialog(this);
     dataLog.setConfig(&config);
+    dataLog.setStatusLog(&statusLog);
     statusLog.setView(ui->txtStatus);
 
     socket = new QSslSocket(this);

@@ -93,7 +93,7 @@ QString latin1Text(const std::string &bytes)
 
 CDataLog::CDataLog(QObject *parent) : QThread(parent)
 {
-    logSet.setDirectory((CDataFolders::logFolderPath() + QDir::separator()).toLatin1().toStdString());
+    logSet.setDirectory(QFile::encodeName(CDataFolders::logFolderPath() + QDir::separator()).toStdString());
 }
 
 CDataLog::~CDataLog()
@@ -113,11 +113,17 @@ void CDataLog::setConfig(CConfig *newConfig)
         recordToDisk = config->recordStreamsToDisk();
 }
 
+void CDataLog::setStatusLog(CStatusLog *statusLog)
+{
+    recordingStatusLog = statusLog;
+}
+
 void CDataLog::openStreams(const QString &tracks, int trackCount)
 {
     if (recordToDisk)
         logSet.open(tracks.toLatin1().toStdString());
     noticeCounters.reset(trackCount);
+    reportRecordingFailures(recordingStatusLog);
 }
 
 QString &CDataLog::linkify(QString &text)
@@ -205,15 +211,18 @@ void CDataLog::dispatch(const std::vector<CStatus> &statuses, QListWidget *track
         }
     }
     state->statusesShown += static_cast<quint32>(statuses.size());
+    reportRecordingFailures(recordingStatusLog);
 }
 
 void CDataLog::closeStreams(CStatusLog *statusLog)
 {
     const std::vector<std::string> empty = logSet.emptyLogFiles();
     logSet.closeAll();
+    // Closing writes the trailers, which can fail too.
+    reportRecordingFailures(statusLog);
     // A path is no text of the stream: its "&" is a character, not an entity.
     for (const std::string &file : empty) {
-        const QString path = QString::fromLatin1(file.data(), static_cast<qsizetype>(file.size()));
+        const QString path = QFile::decodeName(QByteArray(file.data(), static_cast<qsizetype>(file.size())));
         const bool removed = QFile::remove(path);
         if (!statusLog)
             continue;
@@ -223,5 +232,18 @@ void CDataLog::closeStreams(CStatusLog *statusLog)
         else
             statusLog->append(QStringLiteral("pruning \"") + path.toHtmlEscaped() + QStringLiteral("\""),
                               QStringLiteral("error"), true);
+    }
+}
+
+void CDataLog::reportRecordingFailures(CStatusLog *statusLog)
+{
+    for (const CStreamLogSet::Failure &failure : logSet.takeFailures()) {
+        if (!statusLog)
+            continue;
+        const QString path =
+            QFile::decodeName(QByteArray(failure.path.data(), static_cast<qsizetype>(failure.path.size())));
+        statusLog->append(QStringLiteral("recording to \"") + path.toHtmlEscaped() + QStringLiteral("\" failed: ")
+                              + QString::fromLocal8Bit(failure.reason).toHtmlEscaped(),
+                          QStringLiteral("error"), true);
     }
 }

@@ -30,6 +30,8 @@ public:
     ~CDataLog() override;
 
     void setConfig(CConfig *config);
+    // Where a capture log that cannot be created or written is reported; none drops the lines.
+    void setStatusLog(CStatusLog *statusLog);
     void openStreams(const QString &tracks, int trackCount);
     void dispatch(const std::vector<CStatus> &statuses, QListWidget *trackList, QVector<QTextEdit *> *views,
                   CStreamState *state);
@@ -46,9 +48,13 @@ protected:
     void run() override;
 
 private:
+    // One error line per capture log that failed since the last call.
+    void reportRecordingFailures(CStatusLog *statusLog);
+
     CStatusUtil statusUtil;
     CStreamLogSet logSet;
     CConfig *config = nullptr;
+    CStatusLog *recordingStatusLog = nullptr;
     CNoticeCounters noticeCounters;
     QString line;
     QString shownName;

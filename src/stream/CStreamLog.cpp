@@ -3,7 +3,9 @@
 #include "stream/CStatus.h"
 #include "util/CConvert.h"
 
+#include <cerrno>
 #include <charconv>
+#include <cstring>
 
 namespace {
 
@@ -99,9 +101,17 @@ void CStreamLog::open()
     m_path += '-';
     m_path += CConvert().toString(static_cast<unsigned long>(nameTime));
     m_path += ".xml";
-    // Output only, so an old file of that name is truncated; text mode. A file
-    // that does not open leaves the stream failed and every write a no-op.
+    m_failed = false;
+    m_failureReported = false;
+    m_failureReason.clear();
+    // Unbuffered: each line reaches the file in one write, and after a failed
+    // write no bytes wait in a buffer for the close to put out.
+    m_file.rdbuf()->pubsetbuf(nullptr, 0);
+    // Output only, so an old file of that name is truncated; text mode.
+    errno = 0;
     m_file.open(m_path, std::ios::out);
+    if (!m_file.is_open())
+        fail();
     writeLine("<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n");
     writeLine("<tStream>\n");
     // Read again: init may be a second later than the time in the name.
@@ -111,6 +121,11 @@ void CStreamLog::open()
 
 void CStreamLog::writeEntry(const CStatus &status)
 {
+    // Counted also when nothing reaches the file, so such a log is not taken for empty.
+    if (m_failed) {
+        ++m_entriesWritten;
+        return;
+    }
     if (m_entriesWritten == 0)
         writeLine("\t<feed>\n");
 
@@ -131,8 +146,6 @@ void CStreamLog::writeEntry(const CStatus &status)
     appendQuotesEscaped(m_line, status.text());
     m_line += "\" />\n";
     writeLine(m_line);
-
-    // Counted also when the file did not open, so such a log is not taken for empty.
     ++m_entriesWritten;
 }
 
@@ -140,6 +153,12 @@ void CStreamLog::close()
 {
     if (!m_file.is_open())
         return;
+    // A file that failed keeps what it had; no trailer after a cut line.
+    if (m_failed) {
+        m_file.close();
+        m_file.clear();
+        return;
+    }
     const auto ceaseTime = static_cast<std::uint32_t>(m_time.now());
     writeLine(m_entriesWritten > 0 ? "\t</feed>\n" : "\n");
 
@@ -156,7 +175,10 @@ void CStreamLog::close()
     writeLine(m_line);
     writeLine("</tStream>\n");
 
+    errno = 0;
     m_file.close();
+    if (m_file.fail() && !m_failed)
+        fail();
     m_file.clear();
 }
 
@@ -238,9 +260,40 @@ std::string CStreamLog::fileName() const
     return m_path;
 }
 
+bool CStreamLog::failed() const
+{
+    return m_failed;
+}
+
+const std::string &CStreamLog::failureReason() const
+{
+    return m_failureReason;
+}
+
+bool CStreamLog::failureReported() const
+{
+    return m_failureReported;
+}
+
+void CStreamLog::setFailureReported()
+{
+    m_failureReported = true;
+}
+
 void CStreamLog::writeLine(std::string_view line)
 {
-    // One write and a flush per line: a reader in this process sees every line so far.
+    if (m_failed)
+        return;
+    // One unbuffered write per line: a reader in this process sees every line so far.
+    errno = 0;
     m_file.write(line.data(), static_cast<std::streamsize>(line.size()));
-    m_file.flush();
+    if (!m_file)
+        fail();
+}
+
+void CStreamLog::fail()
+{
+    const int error = errno;
+    m_failed = true;
+    m_failureReason = error != 0 ? std::strerror(error) : "the file could not be written";
 }

@@ -30,14 +30,27 @@ public:
     int entryCount() const;
     std::string fileName() const;
 
+    // Set by the first failure to create or write the file; from then on
+    // nothing more is written to it.
+    bool failed() const;
+    // The system's text of that failure, in the locale's encoding.
+    const std::string &failureReason() const;
+    bool failureReported() const;
+    void setFailureReported();
+
 private:
     // line holds its line end.
     void writeLine(std::string_view line);
+    // Keeps the reason of the call that just failed; errno must still be its.
+    void fail();
 
     std::fstream m_file;
     std::string m_path;
     std::uint32_t m_initTime = 0;
     int m_entriesWritten = 0;
+    bool m_failed = false;
+    bool m_failureReported = false;
+    std::string m_failureReason;
     CTimeUtil m_time;
     CStringTokenizer m_tokenizer;
     // Splits the clock of created_at at ":".

@@ -3,6 +3,9 @@
 #include "stream/CStatus.h"
 #include "stream/CStreamLog.h"
 
+#include <QFile>
+#include <QString>
+
 #include <algorithm>
 
 namespace {
@@ -61,7 +64,12 @@ void CStreamLogSet::write(const CStatus &status)
 void CStreamLogSet::closeAll()
 {
     while (!m_logs.empty()) {
-        m_logs.back()->close();
+        CStreamLog &log = *m_logs.back();
+        log.close();
+        if (log.failed() && !log.failureReported()) {
+            log.setFailureReported();
+            m_closedFailures.push_back({log.fileName(), log.failureReason()});
+        }
         m_logs.pop_back();
     }
 }
@@ -76,12 +84,29 @@ std::vector<std::string> CStreamLogSet::emptyLogFiles() const
     return files;
 }
 
+std::vector<CStreamLogSet::Failure> CStreamLogSet::takeFailures()
+{
+    std::vector<Failure> failures;
+    failures.swap(m_closedFailures);
+    for (const auto &log : m_logs) {
+        if (log->failed() && !log->failureReported()) {
+            log->setFailureReported();
+            failures.push_back({log->fileName(), log->failureReason()});
+        }
+    }
+    return failures;
+}
+
 std::string CStreamLogSet::fileNamePart(const std::string &track)
 {
     std::string part = track;
+    bool ascii = true;
     for (char &c : part) {
         if (c == '/' || c == '\\' || c == '\0')
             c = '_';
+        ascii = ascii && static_cast<unsigned char>(c) < 0x80;
     }
-    return part;
+    if (ascii)
+        return part;
+    return QFile::encodeName(QString::fromLatin1(part.data(), static_cast<qsizetype>(part.size()))).toStdString();
 }

@@ -19,7 +19,15 @@ public:
     CStreamLogSet(const CStreamLogSet &) = delete;
     CStreamLogSet &operator=(const CStreamLogSet &) = delete;
 
-    // The log folder, ending with a separator.
+    // A log that could not be created or written; path in the file-name
+    // encoding, reason in the locale's.
+    struct Failure
+    {
+        std::string path;
+        std::string reason;
+    };
+
+    // The log folder in the file-name encoding, ending with a separator.
     void setDirectory(const std::string &directory);
     // One log per track of the ","-separated list; earlier logs are closed, not pruned.
     void open(std::string tracks);
@@ -28,13 +36,20 @@ public:
     // Closes and deletes the logs, last first.
     void closeAll();
     std::vector<std::string> emptyLogFiles() const;
+    // The failures of the logs, open or closed since, not given before; each
+    // log's failure is given once.
+    std::vector<Failure> takeFailures();
 
-    // The file-name part of a track: path separators and NUL become "_", so the
-    // log always lands directly in the log folder; every other byte stays.
+    // The file-name part of a track (Latin-1, one byte per character): path
+    // separators and NUL become "_", so the log always lands directly in the
+    // log folder; the rest in the file-name encoding, so an ASCII track keeps
+    // its bytes.
     static std::string fileNamePart(const std::string &track);
 
 private:
     std::vector<std::unique_ptr<CStreamLog>> m_logs;
+    // Failures of closed logs, not given yet.
+    std::vector<Failure> m_closedFailures;
     std::string m_directory;
     std::string m_scratch;
 };
