@@ -57,6 +57,14 @@ const Lines &realStatuses()
     return set;
 }
 
+bool haveRealStatuses()
+{
+    const QString absent = TestSupport::sharedDataAbsence();
+    if (!absent.isEmpty())
+        std::fprintf(stderr, "skipping the rows on real statuses: %s\n", qPrintable(absent));
+    return absent.isEmpty();
+}
+
 const Lines &wireStatuses()
 {
     static const Lines set = makeWire();

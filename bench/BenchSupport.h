@@ -20,6 +20,9 @@ struct Lines
 
 // The real statuses kept beside the project (../shared/data).
 const Lines &realStatuses();
+// Whether that folder is here; where it is not, prints a note naming it, so the
+// rows on the real statuses are left out and the rest still run.
+bool haveRealStatuses();
 // Statuses in the service's wire form (\u escapes, "\/"), made by the
 // project's own factory from a fixed seed and start time.
 const Lines &wireStatuses();

@@ -62,7 +62,7 @@ int main(int argc, char *argv[])
     // Each reader on each data set; the table divides every time by the
     // program's own on the same set.
     const char *const sets[] = {"real", "wire"};
-    for (int set = 0; set < 2; ++set) {
+    for (int set = BenchSupport::haveRealStatuses() ? 0 : 1; set < 2; ++set) {
         const std::string suffix = std::string("/") + sets[set];
         benchmark::RegisterBenchmark(("json/CJsonDocument" + suffix).c_str(), readAll<OwnReader>, set);
         benchmark::RegisterBenchmark(("json/QJsonDocument" + suffix).c_str(), readAll<QtReader>, set);

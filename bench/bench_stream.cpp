@@ -115,7 +115,8 @@ void flushFloor(benchmark::State &state)
 
 int main(int argc, char *argv[])
 {
-    benchmark::RegisterBenchmark("parser/parse-4KB-chunks/real", parseChunks, 0);
+    if (BenchSupport::haveRealStatuses())
+        benchmark::RegisterBenchmark("parser/parse-4KB-chunks/real", parseChunks, 0);
     benchmark::RegisterBenchmark("parser/parse-4KB-chunks/wire", parseChunks, 1);
     benchmark::RegisterBenchmark("capture/write/tracks:1", captureWrite, 1);
     benchmark::RegisterBenchmark("capture/write/tracks:10", captureWrite, 10);

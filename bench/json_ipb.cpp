@@ -42,8 +42,11 @@ int main(int argc, char *argv[])
         return 2;
     }
     const char *reader = argv[1];
-    const BenchSupport::Lines &set =
-        std::strcmp(argv[2], "real") == 0 ? BenchSupport::realStatuses() : BenchSupport::wireStatuses();
+    const bool real = std::strcmp(argv[2], "real") == 0;
+    // Nothing to measure: the note names the missing folder.
+    if (real && !BenchSupport::haveRealStatuses())
+        return 3;
+    const BenchSupport::Lines &set = real ? BenchSupport::realStatuses() : BenchSupport::wireStatuses();
     const int rounds = std::atoi(argv[3]);
     std::size_t taken = 0;
     if (std::strcmp(reader, "own") == 0)

@@ -437,6 +437,9 @@ void TestJson::realStatuses_data()
 {
     QTest::addColumn<QString>("file");
     QTest::addColumn<int>("statuses");
+    // A skip here, not an empty table: QtTest aborts a test whose table has no rows.
+    if (const QString absent = TestSupport::sharedDataAbsence(); !absent.isEmpty())
+        QSKIP(qPrintable(absent));
     QTest::newRow("tweetstream") << QStringLiteral("tweetstream-statuses.jsonl") << 20;
     QTest::newRow("twitter4j") << QStringLiteral("twitter4j-streamingapi-testcase.txt") << 3;
 }

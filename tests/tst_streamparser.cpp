@@ -257,6 +257,9 @@ void TestStreamParser::realStatuses_data()
 {
     QTest::addColumn<QString>("file");
     QTest::addColumn<int>("chunkSize");
+    // A skip here, not an empty table: QtTest aborts a test whose table has no rows.
+    if (const QString absent = TestSupport::sharedDataAbsence(); !absent.isEmpty())
+        QSKIP(qPrintable(absent));
     for (const char *file : {"tweetstream-statuses.jsonl", "twitter4j-streamingapi-testcase.txt"}) {
         for (int size : {0, 1, 7, 4096}) {
             const QByteArray row = QByteArray(file) + (size ? ", chunks of " + QByteArray::number(size) : ", whole");

@@ -1,5 +1,7 @@
 #include "TestSupport.h"
 
+#include <QDir>
+#include <QFileInfo>
 #include <QSslCertificate>
 #include <QSslConfiguration>
 #include <ctime>
@@ -14,6 +16,14 @@ QString certPath(const QString &name)
 QString sharedDataPath(const QString &name)
 {
     return QStringLiteral(TRESSOLY_SHARED_DATA_DIR "/") + name;
+}
+
+QString sharedDataAbsence()
+{
+    const QString folder = QDir::cleanPath(QStringLiteral(TRESSOLY_SHARED_DATA_DIR));
+    if (QFileInfo(folder).isDir())
+        return QString();
+    return QStringLiteral("the real statuses are kept outside the repository, in %1, which is absent").arg(folder);
 }
 
 void trustTestAuthority()

@@ -7,6 +7,9 @@ namespace TestSupport {
 QString certPath(const QString &name);
 // A file of the real stream data kept beside the project in shared/data.
 QString sharedDataPath(const QString &name);
+// Empty where that folder is present; otherwise why the cases reading it skip,
+// naming the folder. A clone on its own has no such folder.
+QString sharedDataAbsence();
 // Adds the test authority to the default TLS configuration, as a build with an
 // extra trusted authority does; no SSL error is ever ignored instead.
 void trustTestAuthority();
