@@ -11,8 +11,10 @@
 #include <QDir>
 #include <QFile>
 #include <QRegularExpression>
+#include <QScopeGuard>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QTimeZone>
 
 #include <ctime>
 #include <memory>
@@ -34,6 +36,8 @@ private slots:
     void entryTemplateForms();
     void entryTime();
     void captureTimes();
+    void localTimesAcrossZoneChanges_data();
+    void localTimesAcrossZoneChanges();
     void logStillBeingWritten();
     void missingLog();
     void missingTemplates_data();
@@ -249,6 +253,71 @@ void tst_ReportBuilder::captureTimes()
         QVERIFY(shown.toSecsSinceEpoch() >= before && shown.toSecsSinceEpoch() <= after);
     }
     QCOMPARE(entriesOf(report).count(QStringLiteral("<e>")), 1);
+}
+
+void tst_ReportBuilder::localTimesAcrossZoneChanges_data()
+{
+    QTest::addColumn<QByteArray>("zone");
+    QTest::addColumn<QList<qint64>>("moments"); // the entries; the first is the init, the last the cease
+
+    const auto utc = [](int month, int day, int hour, int minute, int second) {
+        return QDateTime(QDate(2024, month, day), QTime(hour, minute, second), QTimeZone::utc()).toSecsSinceEpoch();
+    };
+    const QByteArray london("Europe/London");
+    QTest::newRow("London, winter") << london << QList<qint64>{utc(1, 15, 12, 0, 0), utc(2, 1, 9, 30, 5)};
+    QTest::newRow("London, summer: an hour ahead")
+        << london << QList<qint64>{utc(7, 15, 12, 0, 0), utc(8, 1, 23, 30, 0)};
+    // London changes on the hour in UTC: the hours before and after, and the seconds either side.
+    QTest::newRow("London, spring forward")
+        << london << QList<qint64>{utc(3, 31, 0, 30, 0), utc(3, 31, 0, 59, 59), utc(3, 31, 1, 0, 0), utc(3, 31, 1, 30, 0)};
+    QTest::newRow("London, fall back: 01:30 shown twice")
+        << london
+        << QList<qint64>{utc(10, 27, 0, 30, 0), utc(10, 27, 0, 59, 59), utc(10, 27, 1, 0, 0), utc(10, 27, 1, 30, 0)};
+    // St John's changes at half past an hour in UTC, so one hour of the report holds both offsets.
+    const QByteArray stJohns("America/St_Johns");
+    QTest::newRow("St John's, spring forward inside an hour")
+        << stJohns << QList<qint64>{utc(3, 10, 5, 10, 0), utc(3, 10, 5, 29, 59), utc(3, 10, 5, 30, 0), utc(3, 10, 5, 50, 0)};
+    QTest::newRow("St John's, fall back inside an hour")
+        << stJohns << QList<qint64>{utc(11, 3, 4, 10, 0), utc(11, 3, 4, 29, 59), utc(11, 3, 4, 30, 0), utc(11, 3, 4, 50, 0)};
+}
+
+void tst_ReportBuilder::localTimesAcrossZoneChanges()
+{
+    QFETCH(QByteArray, zone);
+    QFETCH(QList<qint64>, moments);
+    TestSupport::setZone(zone.constData());
+    // The other tests read their times in UTC.
+    const auto restore = qScopeGuard([] { TestSupport::setZone("UTC"); });
+
+    writeFile(templateFolder() + QStringLiteral("entry-template.htm"), QStringLiteral("%ENTRY_TIME%"));
+    QString log = QStringLiteral("<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<tStream>\n\t<feed>\n");
+    for (const qint64 t : moments)
+        log += QStringLiteral("\t\t<entry broadcastServerTime=\"%1\" localTime=\"%1\" length=\"1\" author=\"Ann\" "
+                              "userid=\"ann\" avatarUrl=\"http://a.example/1.png\" content=\"x\" />\n")
+                   .arg(t);
+    log += QStringLiteral("\t</feed>\n\t<meta init=\"%1\" cease=\"%2\" compileTime=\"%3\" entriesCaptured=\"%4\" />\n"
+                          "</tStream>\n")
+               .arg(moments.first())
+               .arg(moments.last())
+               .arg(moments.last() - moments.first())
+               .arg(moments.size());
+    const QString path = logDir->filePath(QStringLiteral("news-1.xml"));
+    writeFile(path, log);
+
+    const QString entryFormat = QStringLiteral("ddd dd/MM/yyyy hh:mm:ss");
+    const QString metaFormat = QStringLiteral("dd/MM/yyyy hh:mm:ss");
+    const QTimeZone rules(zone);
+    QString entries;
+    for (const qint64 t : moments) {
+        const QString shown = QDateTime::fromSecsSinceEpoch(t).toString(entryFormat);
+        // The process's local time must be the zone's, or the rows would prove nothing.
+        QCOMPARE(shown, QDateTime::fromSecsSinceEpoch(t, rules).toString(entryFormat));
+        entries += QLatin1Char('\n') + shown;
+    }
+    const QString expected = QStringLiteral("news %1 %2\n<r>%3</r>")
+                                 .arg(QDateTime::fromSecsSinceEpoch(moments.first()).toString(metaFormat),
+                                      QDateTime::fromSecsSinceEpoch(moments.last()).toString(metaFormat), entries);
+    QCOMPARE(CReportBuilder().build(path, QStringLiteral("news")), expected);
 }
 
 void tst_ReportBuilder::logStillBeingWritten()

@@ -285,6 +285,12 @@ void TestTextUtils::makeTimeFromNumbers_data()
                                                    << utcSeconds(2008, 2, 29, 0, 0, 0);
     QTest::newRow("minute 60 is next hour") << QList<int>{1, 1, 2012, 10, 60, 0} << utcSeconds(2012, 1, 1, 11, 0, 0);
     QTest::newRow("last 32-bit second") << QList<int>{19, 1, 2038, 3, 14, 7} << qint64(2147483647);
+    // Past 32 bits a cast would wrap to a plausible time (2^32 to the epoch itself).
+    QTest::newRow("first second past 32 bits") << QList<int>{19, 1, 2038, 3, 14, 8} << qint64(-1);
+    QTest::newRow("2^32 seconds, not the epoch") << QList<int>{7, 2, 2106, 6, 28, 16} << qint64(-1);
+    QTest::newRow("first 32-bit second") << QList<int>{13, 12, 1901, 20, 45, 52} << qint64(-2147483648LL);
+    QTest::newRow("second before 32 bits") << QList<int>{13, 12, 1901, 20, 45, 51} << qint64(-1);
+    QTest::newRow("lowest year") << QList<int>{1, 1, std::numeric_limits<int>::min(), 0, 0, 0} << qint64(-1);
 }
 
 void TestTextUtils::makeTimeFromNumbers()

@@ -4,6 +4,7 @@
 #include "util/CStringTokenizer.h"
 
 #include <ctime>
+#include <limits>
 
 int CTimeUtil::now() const
 {
@@ -12,6 +13,10 @@ int CTimeUtil::now() const
 
 int CTimeUtil::makeTime(int day, int month, int year, int hour, int minute, int second) const
 {
+    // Such a year or month cannot be put into the fields without overflow, and lies far
+    // outside what an int of seconds holds.
+    if (year < std::numeric_limits<int>::min() + 1900 || month == std::numeric_limits<int>::min())
+        return -1;
     const std::time_t current = std::time(nullptr);
     std::tm fields{};
     localtime_r(&current, &fields);
@@ -25,7 +30,12 @@ int CTimeUtil::makeTime(int day, int month, int year, int hour, int minute, int 
     fields.tm_yday = 0;
     // Always local standard time, never left for the library to guess.
     fields.tm_isdst = 0;
-    return static_cast<int>(std::mktime(&fields));
+    const std::time_t made = std::mktime(&fields);
+    // A moment beyond 32 bits would wrap to a plausible wrong time: answer as
+    // mktime does for one it cannot represent.
+    if (made < std::numeric_limits<int>::min() || made > std::numeric_limits<int>::max())
+        return -1;
+    return static_cast<int>(made);
 }
 
 int CTimeUtil::makeTime(const std::string &day, const std::string &month, const std::string &year,
