@@ -5,11 +5,13 @@
 #include "app/CStreamState.h"
 #include "config/CConfig.h"
 #include "stream/CDataLog.h"
+#include "config/CDataFolders.h"
 
 #include <QListWidget>
 #include <QTextBrowser>
 #include <QTextBlock>
 #include <QTextDocument>
+#include <QTemporaryDir>
 #include <memory>
 
 namespace {
@@ -190,6 +192,69 @@ private slots:
         QCOMPARE(notices(f), 1);
         f.dispatch({makeStatus("x")});
         QCOMPARE(notices(f), 2);
+    }
+
+    void viewKeepsTheNewestStatuses_data()
+    {
+        QTest::addColumn<int>("limit");
+        QTest::addColumn<int>("count");
+        QTest::addColumn<bool>("recording");
+
+        QTest::newRow("within the bound: nothing dropped") << 10 << 10 << false;
+        QTest::newRow("one past a bound of 10") << 10 << 11 << false;
+        QTest::newRow("bound of 1") << 1 << 5 << false;
+        QTest::newRow("many batches, with notices") << 100 << 620 << false;
+        QTest::newRow("recorded") << 10 << 25 << true;
+    }
+
+    void viewKeepsTheNewestStatuses()
+    {
+        QFETCH(int, limit);
+        QFETCH(int, count);
+        QFETCH(bool, recording);
+
+        QTemporaryDir home;
+        const QByteArray oldHome = qgetenv("HOME");
+        qputenv("HOME", home.path().toLocal8Bit());
+        CDataFolders folders;
+        Fixture f({QStringLiteral("s")});
+        f.log.setViewLimit(limit);
+        f.config.setRecordStreamsToDisk(recording);
+        f.log.setConfig(&f.config);
+        f.log.openStreams(QStringLiteral("s"), 1);
+        for (int i = 1; i <= count; ++i)
+            f.dispatch({makeStatus("s" + std::to_string(i))});
+        f.log.closeStreams(nullptr);
+        qputenv("HOME", oldHome);
+
+        QStringList shown = f.paragraphs(0);
+        const bool trimmed = count > limit;
+        if (trimmed) {
+            QVERIFY2(shown.first().startsWith(QStringLiteral("Older statuses of this connection are no longer shown here")),
+                     qPrintable(shown.first()));
+            QCOMPARE(shown.first().contains(QStringLiteral("capture log")), recording);
+            shown.removeFirst();
+        }
+        // The rest: the newest statuses in order, each 150th followed by its notice.
+        QStringList expected;
+        int kept = 0;
+        for (int i = count; i >= 1 && !shown.isEmpty(); --i) {
+            QStringList unit{QStringLiteral("someone: s%1").arg(i)};
+            if (i % 150 == 0)
+                unit << QStringLiteral("Notice: Twitter Content from the Twitter API");
+            if (shown.size() - expected.size() < unit.size())
+                break;
+            expected = unit + expected;
+            ++kept;
+        }
+        QCOMPARE(shown.mid(shown.size() - expected.size()).join(QLatin1Char('|')).remove(QChar::LineSeparator),
+                 expected.join(QLatin1Char('|')));
+        QCOMPARE(shown.size(), expected.size());
+        // Dropped a tenth of the bound at a time.
+        if (trimmed)
+            QVERIFY2(kept <= limit && kept > limit - std::max(1, limit / 10), qPrintable(QString::number(kept)));
+        else
+            QCOMPARE(kept, count);
     }
 
     void noticeCounters()

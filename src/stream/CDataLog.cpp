@@ -13,7 +13,12 @@
 #include <QFile>
 #include <QListWidget>
 #include <QRegularExpression>
+#include <QTextBlock>
+#include <QTextCursor>
+#include <QTextDocument>
 #include <QTextEdit>
+
+#include <algorithm>
 
 namespace {
 const QString noticeLine = QStringLiteral(
@@ -76,6 +81,13 @@ bool resolveInOnePass(QString &text, bool strict)
     return true;
 }
 
+const QString trimmedNote = QStringLiteral(
+    "<span style=\"color:#404040;\">Older statuses of this connection are no longer shown here; "
+    "this track's capture log holds them all.</span>");
+const QString trimmedNoteUnrecorded = QStringLiteral(
+    "<span style=\"color:#404040;\">Older statuses of this connection are no longer shown here "
+    "(recording is off).</span>");
+
 const QRegularExpression &shortLink()
 {
     static const QRegularExpression pattern(QStringLiteral("(http://") + QString::fromLatin1(BuildSettings::linkShortenerHost)
@@ -91,7 +103,7 @@ QString latin1Text(const std::string &bytes)
 }
 } // namespace
 
-CDataLog::CDataLog(QObject *parent) : QThread(parent)
+CDataLog::CDataLog(QObject *parent) : QThread(parent), viewLimit(std::max(1, BuildSettings::viewStatusLimit))
 {
     logSet.setDirectory(QFile::encodeName(CDataFolders::logFolderPath() + QDir::separator()).toStdString());
 }
@@ -123,6 +135,7 @@ void CDataLog::openStreams(const QString &tracks, int trackCount)
     if (recordToDisk)
         logSet.open(tracks.toLatin1().toStdString());
     noticeCounters.reset(trackCount);
+    viewFills.assign(std::size_t(std::max(trackCount, 0)), ViewFill());
     reportRecordingFailures(recordingStatusLog);
 }
 
@@ -204,14 +217,55 @@ void CDataLog::dispatch(const std::vector<CStatus> &statuses, QListWidget *track
             }
             QTextEdit *view = views->at(j);
             view->append(line);
-            if (noticeCounters.bump(j))
+            const bool notice = noticeCounters.bump(j);
+            if (notice)
                 view->append(noticeLine);
+            if (j < int(viewFills.size())) {
+                ViewFill &fill = viewFills[std::size_t(j)];
+                fill.paragraphs.push_back(notice ? 2 : 1);
+                if (fill.paragraphs.size() > std::size_t(viewLimit))
+                    trimView(view, fill);
+            }
             if (j != trackList->currentRow())
                 trackList->item(j)->setForeground(QBrush(QColor(0, 0, 255)));
         }
     }
     state->statusesShown += static_cast<quint32>(statuses.size());
     reportRecordingFailures(recordingStatusLog);
+}
+
+void CDataLog::setViewLimit(int limit)
+{
+    viewLimit = std::max(1, limit);
+}
+
+void CDataLog::trimView(QTextEdit *view, ViewFill &fill)
+{
+    // A tenth of the bound at a time: the cost of dropping stays a small share
+    // of each append, however large the bound.
+    const std::size_t batch = std::max<std::size_t>(1, std::size_t(viewLimit) / 10);
+    int dropped = 0;
+    for (std::size_t i = 0; i < batch && !fill.paragraphs.empty(); ++i) {
+        dropped += fill.paragraphs.front();
+        fill.paragraphs.pop_front();
+    }
+    QTextDocument *document = view->document();
+    const int first = fill.trimmed ? 1 : 0;
+    QTextCursor cursor(document);
+    cursor.setPosition(document->findBlockByNumber(first).position());
+    const QTextBlock kept = document->findBlockByNumber(first + dropped);
+    if (kept.isValid())
+        cursor.setPosition(kept.position(), QTextCursor::KeepAnchor);
+    else
+        cursor.movePosition(QTextCursor::End, QTextCursor::KeepAnchor);
+    cursor.removeSelectedText();
+    if (fill.trimmed)
+        return;
+    // The first paragraph says where the dropped statuses are.
+    cursor.insertBlock();
+    cursor.movePosition(QTextCursor::Start);
+    cursor.insertHtml(recordToDisk ? trimmedNote : trimmedNoteUnrecorded);
+    fill.trimmed = true;
 }
 
 void CDataLog::closeStreams(CStatusLog *statusLog)

@@ -9,6 +9,7 @@
 #include <QString>
 #include <QThread>
 #include <QVector>
+#include <deque>
 #include <vector>
 
 class CConfig;
@@ -43,6 +44,9 @@ public:
     QString body(const CStatus &status);
     // The whole paragraph of a status as a track view shows it.
     QString statusLine(const CStatus &status);
+    // How many statuses of its connection each view keeps, the newest; a build
+    // setting, changed by tests only.
+    void setViewLimit(int limit);
 
 protected:
     void run() override;
@@ -56,6 +60,16 @@ private:
     CConfig *config = nullptr;
     CStatusLog *recordingStatusLog = nullptr;
     CNoticeCounters noticeCounters;
+    // Per view, the paragraphs that each status it still shows takes (two with
+    // its notice), oldest first, and whether the older ones were dropped.
+    struct ViewFill
+    {
+        std::deque<unsigned char> paragraphs;
+        bool trimmed = false;
+    };
+    void trimView(QTextEdit *view, ViewFill &fill);
+    std::vector<ViewFill> viewFills;
+    int viewLimit;
     QString line;
     QString shownName;
     QDateTime stamp;
