@@ -1,11 +1,11 @@
 // CStreamParser::parse on any stream, cut into chunks at random places: a
 // status must come out the same whatever the chunking, and every status the
 // parser yields must render into a track view without becoming markup.
+// (The reading of the escapes is checked against JSON's own in fuzz_unescape.)
 #include "FuzzSupport.h"
 
 #include "stream/CDataLog.h"
 #include "stream/CStreamParser.h"
-#include "util/CHtml.h"
 
 #include <QRegularExpression>
 
@@ -28,39 +28,7 @@ QByteArray describe(const std::vector<CStatus> &statuses)
     return out;
 }
 
-// The body of a status as first written: every copy of an escape replaced at
-// once, search after search from the start or behind the last rejected one.
-QString searchedBody(CDataLog &display, const CStatus &status)
-{
-    QString text = QString::fromLatin1(CStatusUtil().unescapeSlashes(status.text()));
-    auto next = [&text](qsizetype from) -> qsizetype {
-        for (qsizetype p = text.indexOf(QLatin1String("\\u"), from); p >= 0 && p + 6 <= text.size();
-             p = text.indexOf(QLatin1String("\\u"), p + 1)) {
-            bool digits = true;
-            for (qsizetype k = p + 2; k < p + 6; ++k) {
-                const char16_t c = text.at(k).unicode();
-                digits = digits && ((c >= u'0' && c <= u'9') || (c >= u'a' && c <= u'z'));
-            }
-            if (digits)
-                return p;
-        }
-        return -1;
-    };
-    qsizetype from = 0;
-    for (qsizetype p = next(from); p >= 0; p = next(from)) {
-        bool ok = false;
-        const int value = text.mid(p + 2, 4).toInt(&ok, 16);
-        if (ok)
-            text.replace(text.mid(p, 6), QString(QChar(static_cast<char16_t>(value))));
-        else
-            from = p + 1;
-    }
-    text.replace(QLatin1String("\\\""), QLatin1String("\""));
-    text = CHtml::escape(text);
-    return display.linkify(text);
-}
-
-// What the display writes itself: the author anchor and the short-link anchors.
+// What the display writes itself: the author anchor, the short-link anchors and the line breaks.
 QString withoutOwnMarkup(QString html)
 {
     // The shortener's host goes into the link pattern as it stands, so its "." takes any character.
@@ -78,6 +46,8 @@ QString withoutOwnMarkup(QString html)
     }
     html.remove(author);
     html.remove(shortLinks);
+    // The author's line breaks.
+    html.remove(QStringLiteral("<br />"));
     return html;
 }
 } // namespace
@@ -118,9 +88,6 @@ extern "C" int LLVMFuzzerTestOneInput(const unsigned char *data, std::size_t siz
     static CDataLog display;
     for (const CStatus &status : expected) {
         FUZZ_CHECK(status.isComplete(), QByteArray());
-        // The slow reference only where the display still searches as it does.
-        if (status.text().size() <= 16384)
-            FUZZ_CHECK(display.body(status) == searchedBody(display, status), QByteArray::fromStdString(status.text()));
         const QString line = withoutOwnMarkup(display.statusLine(status));
         FUZZ_CHECK(!line.contains(QLatin1Char('<')) && !line.contains(QLatin1Char('>')), line.toUtf8());
     }

@@ -1,28 +1,31 @@
-// CReportBuilder::unescape on any value read back from a capture log.
+// The one reading of the stream's escapes on any text: wherever the text is a
+// JSON string, it must read as QJsonDocument reads it; and the report's form,
+// with a reference for each \u escape, must stand for the same characters.
 #include "FuzzSupport.h"
 
 #include "dialogs/CReportBuilder.h"
+#include "util/CJsonEscapes.h"
+
+#include "../tests/support/JsonStringReading.h"
 
 #include <QRegularExpression>
 
 namespace {
-// unescape as first written: every copy of an escape replaced at once, search
-// after search. Slow, but plainly what the report promises.
-QString searched(QString text)
+// The references "&#N;" of a text read back as characters.
+QString withoutReferences(const QString &text)
 {
-    static const QRegularExpression escape(QStringLiteral("\\\\u[0-9a-z]{4}"));
-    static const QRegularExpression hex(QRegularExpression::anchoredPattern(QStringLiteral("[0-9a-f]{4}")));
-    QRegularExpressionMatch match = escape.match(text, 0);
-    while (match.hasMatch()) {
-        const qsizetype d = match.capturedStart();
-        const QString sequence = match.captured();
-        if (hex.match(sequence.mid(2)).hasMatch())
-            text.replace(sequence, QStringLiteral("&#") + QString::number(sequence.mid(2).toUInt(nullptr, 16)) + QLatin1Char(';'));
-        match = escape.match(text, d + 1);
+    static const QRegularExpression reference(QStringLiteral("&#(\\d+);"));
+    QString out;
+    qsizetype plain = 0;
+    for (auto it = reference.globalMatch(text); it.hasNext();) {
+        const QRegularExpressionMatch m = it.next();
+        out += QStringView(text).mid(plain, m.capturedStart() - plain);
+        const char32_t code = m.captured(1).toUInt();
+        out += QString::fromUcs4(&code, 1);
+        plain = m.capturedEnd();
     }
-    text.replace(QStringLiteral("\\/"), QStringLiteral("/"));
-    text.replace(QStringLiteral("\\\""), QStringLiteral("\""));
-    return text;
+    out += QStringView(text).mid(plain);
+    return out;
 }
 } // namespace
 
@@ -34,11 +37,17 @@ extern "C" int LLVMFuzzerInitialize(int *argc, char ***argv)
 
 extern "C" int LLVMFuzzerTestOneInput(const unsigned char *data, std::size_t size)
 {
-    const QString text = QString::fromUtf8(reinterpret_cast<const char *>(data), static_cast<qsizetype>(size));
-    CReportBuilder builder;
-    const QString out = builder.unescape(text);
-    // The slow reference only where it stays quick.
-    if (text.size() <= 16384)
-        FUZZ_CHECK(out == searched(text), out.toUtf8() + "\n" + searched(text).toUtf8());
+    const QByteArray bytes(reinterpret_cast<const char *>(data), static_cast<qsizetype>(size));
+    const QString text = QString::fromUtf8(bytes);
+    const QString characters = CJsonEscapes::resolve(text);
+
+    if (const std::optional<QString> expected = jsonStringReading(bytes))
+        FUZZ_CHECK(characters == *expected, characters.toUtf8() + "\n--\n" + expected->toUtf8());
+
+    // A text of its own references would be read back as characters too.
+    if (!text.contains(QLatin1Char('&'))) {
+        const QString references = CReportBuilder().unescape(text);
+        FUZZ_CHECK(withoutReferences(references) == characters, references.toUtf8() + "\n--\n" + characters.toUtf8());
+    }
     return 0;
 }

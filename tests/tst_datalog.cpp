@@ -80,12 +80,20 @@ private slots:
 
         QTest::newRow("plain") << QByteArray("hello world") << QStringLiteral("hello world");
         QTest::newRow("lower-case escape, every copy") << QByteArray("\\u00e9t\\u00e9") << QStringLiteral("\u00e9t\u00e9");
-        QTest::newRow("upper-case escape stays") << QByteArray("caf\\u00E9") << QStringLiteral("caf\\u00E9");
-        QTest::newRow("non-hex escape stays, later one replaced")
+        QTest::newRow("upper-case escape") << QByteArray("caf\\u00E9") << QStringLiteral("caf\u00e9");
+        QTest::newRow("non-hex escape stays, later one read")
             << QByteArray("\\u00zz \\u00e9") << QStringLiteral("\\u00zz \u00e9");
         QTest::newRow("escaped quote") << QByteArray("say \\\"hi\\\"") << QStringLiteral("say &quot;hi&quot;");
         QTest::newRow("escaped slash") << QByteArray("a\\/b") << QStringLiteral("a/b");
-        QTest::newRow("other escapes stay") << QByteArray("a\\nb\\\\c") << QStringLiteral("a\\nb\\\\c");
+        QTest::newRow("line breaks inside the paragraph")
+            << QByteArray("one\\ntwo\\r\\nthree") << QStringLiteral("one<br />two<br />three");
+        QTest::newRow("tab is a blank") << QByteArray("a\\tb") << QStringLiteral("a b");
+        QTest::newRow("escaped backslash before n and u")
+            << QByteArray("\\\\n \\\\u00e9 \\\\( ^o^ )") << QStringLiteral("\\n \\u00e9 \\( ^o^ )");
+        QTest::newRow("surrogate pair is one character")
+            << QByteArray("\\ud83d\\ude33 wow") << QString::fromUtf8("\xF0\x9F\x98\xB3 wow");
+        QTest::newRow("lone half") << QByteArray("\\ud83d!") << QStringLiteral("\uFFFD!");
+        QTest::newRow("cut escape at the end") << QByteArray("end\\u00") << QStringLiteral("end\\u00");
         QTest::newRow("markup is text") << QByteArray("<b>bold</b> <img src=x>")
                                         << QStringLiteral("&lt;b&gt;bold&lt;/b&gt; &lt;img src=x&gt;");
         QTest::newRow("escaped markup is text") << QByteArray("\\u003cscript\\u003e")
@@ -105,6 +113,26 @@ private slots:
         QFETCH(QString, html);
         CDataLog log;
         QCOMPARE(log.body(makeStatus(raw.toStdString())), html);
+    }
+
+    void lineBreaksShowInTheViewsParagraph()
+    {
+        Fixture f({QStringLiteral("led")});
+        f.dispatch({makeStatus("#led\\u9078\\u624b\\u6a29\\n\\u6f22\\u5b57\\r\\nend")});
+        const QStringList shown = f.paragraphs(0);
+        QCOMPARE(shown.size(), 1);
+        // A line break inside a paragraph is a line separator in the document.
+        QVERIFY2(shown.first().endsWith(QStringLiteral("#led\u9078\u624b\u6a29\u2028\u6f22\u5b57\u2028end")),
+                 qPrintable(shown.first()));
+    }
+
+    void statusLineReadsEscapesOfTheAuthor()
+    {
+        CDataLog log;
+        const QString line = log.statusLine(makeStatus("hi", "jos\\u00e9", "Jos\\u00E9 \\\"J\\\" \\ud83d\\ude00"));
+        QCOMPARE(line, QStringLiteral("<a href=\"https://twitter.com/jos\u00e9\" style=\"color:#0093c0;text-decoration:none;\" "
+                                      "title=\"Jos\u00e9 &quot;J&quot; ")
+                     + QString::fromUtf8("\xF0\x9F\x98\x80") + QStringLiteral("\"><b>jos\u00e9</b></a>: hi"));
     }
 
     void statusLineAuthorAndTime_data()

@@ -153,6 +153,10 @@ void tst_ReportBuilder::entries_data()
         << QList<StatusFields>{{QStringLiteral("Ren\\u00e9"), QStringLiteral("rene"),
                                 QStringLiteral("caf\\u00e9 <3 a\\/b"), avatar}}
         << e + QStringLiteral("Ren&#233;|rene|") + avatar + QStringLiteral("|caf&#233; &lt;3 a/b</e>");
+    QTest::newRow("author's lines and emoji as written")
+        << QList<StatusFields>{{QStringLiteral("Em \\ud83d\\ude33"), QStringLiteral("em"),
+                                QStringLiteral("one\\ntwo\\r\\n\\\\n \\uD83D\\uDE33"), avatar}}
+        << e + QStringLiteral("Em &#128563;|em|") + avatar + QStringLiteral("|one<br />two<br />\\n &#128563;</e>");
     QTest::newRow("quotes shown, never raw")
         << QList<StatusFields>{{QStringLiteral("A \"B\""), QStringLiteral("ann"),
                                 QStringLiteral("say \\\"hi\\\" it's"), avatar}}
@@ -378,15 +382,19 @@ void tst_ReportBuilder::unescape_data()
 
     QTest::newRow("lower-case hex") << QStringLiteral("caf\\u00e9") << QStringLiteral("caf&#233;");
     QTest::newRow("every occurrence") << QStringLiteral("\\u00e9t\\u00e9") << QStringLiteral("&#233;t&#233;");
-    QTest::newRow("upper-case hex stays") << QStringLiteral("caf\\u00E9") << QStringLiteral("caf\\u00E9");
+    QTest::newRow("upper-case hex") << QStringLiteral("caf\\u00E9") << QStringLiteral("caf&#233;");
     QTest::newRow("letter beyond f stays") << QStringLiteral("\\u00g9 \\u00e9")
                                            << QStringLiteral("\\u00g9 &#233;");
-    QTest::newRow("surrogate pair: two references")
-        << QStringLiteral("\\ud83d\\ude00") << QStringLiteral("&#55357;&#56832;");
+    QTest::newRow("surrogate pair: one reference of the code point")
+        << QStringLiteral("\\ud83d\\ude00") << QStringLiteral("&#128512;");
+    QTest::newRow("lone half") << QStringLiteral("\\ud83d.") << QStringLiteral("&#65533;.");
+    QTest::newRow("line break and tab") << QStringLiteral("a\\nb\\tc") << QStringLiteral("a\nb\tc");
+    QTest::newRow("escaped backslash before n") << QStringLiteral("a\\\\nb") << QStringLiteral("a\\nb");
     QTest::newRow("too short") << QStringLiteral("\\u00e") << QStringLiteral("\\u00e");
     QTest::newRow("escaped slash") << QStringLiteral("a\\/b") << QStringLiteral("a/b");
     QTest::newRow("escaped quote") << QStringLiteral("say \\\"hi\\\"") << QStringLiteral("say \"hi\"");
-    QTest::newRow("plain backslash stays") << QStringLiteral("a\\b\\") << QStringLiteral("a\\b\\");
+    QTest::newRow("unknown escape and a closing backslash stay") << QStringLiteral("a\\q\\")
+                                                                 << QStringLiteral("a\\q\\");
 }
 
 void tst_ReportBuilder::unescape()

@@ -2,6 +2,8 @@
 
 #include "config/CDataFolders.h"
 #include "util/CFileUtil.h"
+#include "util/CHtml.h"
+#include "util/CJsonEscapes.h"
 
 #include <QDateTime>
 #include <cstdio>
@@ -201,54 +203,9 @@ QString CReportBuilder::build(const QString &logPath, const QString &parameter)
     return report.replace(entriesKey, entries);
 }
 
-namespace {
-bool isEscapeDigit(QChar c)
-{
-    return (c >= QLatin1Char('0') && c <= QLatin1Char('9')) || (c >= QLatin1Char('a') && c <= QLatin1Char('z'));
-}
-
-bool isHexDigit(QChar c)
-{
-    return (c >= QLatin1Char('0') && c <= QLatin1Char('9')) || (c >= QLatin1Char('a') && c <= QLatin1Char('f'));
-}
-} // namespace
-
 QString CReportBuilder::unescape(QString text)
 {
-    // One pass, left to right. Replacing every copy of an escape at once, as
-    // the escapes are met, gives the same text: a reference holds no backslash,
-    // so it never makes a new escape, and no escape overlaps another. But each
-    // such replacement ran over the whole text, and a value with thousands of
-    // different escapes took minutes.
-    QString out;
-    out.reserve(text.size());
-    const qsizetype n = text.size();
-    qsizetype p = 0;
-    while (p < n) {
-        const qsizetype d = text.indexOf(QLatin1String("\\u"), p);
-        if (d < 0 || d + 6 > n) {
-            out += QStringView(text).mid(p);
-            break;
-        }
-        out += QStringView(text).mid(p, d - p);
-        bool escape = true;
-        bool hex = true;
-        for (qsizetype k = d + 2; k < d + 6; ++k) {
-            escape = escape && isEscapeDigit(text.at(k));
-            hex = hex && isHexDigit(text.at(k));
-        }
-        if (escape && hex) {
-            out += QStringLiteral("&#") + QString::number(text.mid(d + 2, 4).toUInt(nullptr, 16)) + QLatin1Char(';');
-            p = d + 6;
-        } else {
-            // Not an escape, or not a number: the search goes on behind its backslash.
-            out += text.at(d);
-            p = d + 1;
-        }
-    }
-    out.replace(QStringLiteral("\\/"), QStringLiteral("/"));
-    out.replace(QStringLiteral("\\\""), QStringLiteral("\""));
-    return out;
+    return CJsonEscapes::resolve(text, CJsonEscapes::Form::References);
 }
 
 QString CReportBuilder::htmlText(const QString &raw)
@@ -258,7 +215,7 @@ QString CReportBuilder::htmlText(const QString &raw)
     QString text = unescape(escapeMarkup(raw));
     text.replace(QLatin1Char('"'), QStringLiteral("&quot;"));
     text.replace(QLatin1Char('\''), QStringLiteral("&#39;"));
-    return text;
+    return CHtml::breakLines(text);
 }
 
 QString CReportBuilder::htmlValue(const QString &raw)

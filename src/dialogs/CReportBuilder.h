@@ -11,8 +11,8 @@ public:
     // and the parameter, is HTML-escaped, so no value becomes markup.
     QString build(const QString &logPath, const QString &parameter);
 
-    // Resolves the stream's escapes in one value: \uXXXX (lower-case hex) to a
-    // character reference "&#N;", "\/" to "/", and the escaped quote to a quote.
+    // Resolves the stream's escapes in one value as JSON reads them; a \u
+    // escape (a surrogate pair as one) becomes a character reference "&#N;".
     QString unescape(QString text);
 
 private:

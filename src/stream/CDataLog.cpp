@@ -5,6 +5,7 @@
 #include "config/CConfig.h"
 #include "config/CDataFolders.h"
 #include "util/CHtml.h"
+#include "util/CJsonEscapes.h"
 #include "util/CStatusLog.h"
 
 #include <QBrush>
@@ -24,62 +25,6 @@ namespace {
 const QString noticeLine = QStringLiteral(
     "<br /><b><span style=\"color:#000000;\">Notice:</span> <span style=\"color:#0093c0;\">"
     "Twitter Content from the Twitter API</span><br />");
-
-bool isEscapeDigit(QChar c)
-{
-    return (c >= QLatin1Char('0') && c <= QLatin1Char('9')) || (c >= QLatin1Char('a') && c <= QLatin1Char('z'));
-}
-
-// The next backslash-u and four digits or lower-case letters at or after from,
-// or -1. Found by hand, not by a regular expression: once the high half of a
-// surrogate pair is in, the text is no valid UTF-16 until the low half follows,
-// and a regular expression matches nothing in it.
-qsizetype nextUnicodeEscape(const QString &text, qsizetype from)
-{
-    const QLatin1String start("\\u");
-    for (qsizetype p = text.indexOf(start, from); p >= 0 && p + 6 <= text.size(); p = text.indexOf(start, p + 1)) {
-        bool digits = true;
-        for (qsizetype k = p + 2; k < p + 6 && digits; ++k)
-            digits = isEscapeDigit(text.at(k));
-        if (digits)
-            return p;
-    }
-    return -1;
-}
-
-// A character that can make a new escape with its neighbours once it stands
-// in the text: a backslash, a "u", a digit or a lower-case letter.
-bool buildsEscapes(int code)
-{
-    return code == '\\' || code == 'u' || (code >= '0' && code <= '9') || (code >= 'a' && code <= 'z');
-}
-
-// The escapes resolved in one pass from the left. That is what replacing every
-// copy of each escape, search after search, gives, as long as no escape stands
-// for a character that builds escapes; strict: then false and text unchanged.
-bool resolveInOnePass(QString &text, bool strict)
-{
-    QString out;
-    out.reserve(text.size());
-    qsizetype p = 0;
-    for (qsizetype d = nextUnicodeEscape(text, p); d >= 0; d = nextUnicodeEscape(text, p)) {
-        out += QStringView(text).mid(p, d - p);
-        bool ok = false;
-        const int value = text.mid(d + 2, 4).toInt(&ok, 16);
-        if (!ok) {
-            out += text.at(d);
-            p = d + 1;
-            continue;
-        }
-        if (strict && buildsEscapes(value))
-            return false;
-        out += QChar(static_cast<char16_t>(value));
-        p = d + 6;
-    }
-    out += QStringView(text).mid(p);
-    text = out;
-    return true;
-}
 
 const QString trimmedNote = QStringLiteral(
     "<span style=\"color:#404040;\">Older statuses of this connection are no longer shown here; "
@@ -147,29 +92,9 @@ QString &CDataLog::linkify(QString &text)
 
 QString CDataLog::body(const CStatus &status)
 {
-    QString text = QString::fromLatin1(statusUtil.unescapeSlashes(status.text()));
-
-    // Each accepted escape replaces all its copies at once; a rejected one
-    // (a letter beyond f) moves the search past it. Every search and
-    // replacement runs over the whole text, so a line of thousands of
-    // different escapes would hold the window for minutes: one pass gives the
-    // same text in nearly every case, and beyond the length of any real status
-    // it is taken in every case.
-    constexpr qsizetype searchedLength = 64 * 1024;
-    if (!resolveInOnePass(text, text.size() <= searchedLength)) {
-        qsizetype from = 0;
-        for (qsizetype p = nextUnicodeEscape(text, from); p >= 0; p = nextUnicodeEscape(text, from)) {
-            bool ok = false;
-            const int value = text.mid(p + 2, 4).toInt(&ok, 16);
-            if (ok)
-                text.replace(text.mid(p, 6), QString(QChar(static_cast<char16_t>(value))));
-            else
-                from = p + 1;
-        }
-    }
-    text.replace(QLatin1String("\\\""), QLatin1String("\""));
-
-    text = CHtml::escape(text);
+    // The author's text: escapes read as JSON defines them, markup made
+    // harmless, the author's line breaks kept inside the one paragraph.
+    QString text = CHtml::breakLines(CHtml::escape(CJsonEscapes::resolve(QString::fromLatin1(status.text()))));
     return linkify(text);
 }
 
@@ -181,13 +106,13 @@ QString CDataLog::statusLine(const CStatus &status)
         line += QStringLiteral("<span style=\"color:#404040;\">") + stamp.toString(QStringLiteral("hh:mm:ss"))
             + QStringLiteral("</span> ");
     }
-    const QString screenName = latin1Text(status.screenName());
+    const QString screenName = CJsonEscapes::resolve(latin1Text(status.screenName()));
     shownName = screenName;
     if (shownName.endsWith(QLatin1Char('"')))
         shownName.chop(1);
     line += QStringLiteral("<a href=\"") + QString::fromLatin1(BuildSettings::profilePageBase) + CHtml::escape(screenName)
         + QStringLiteral("\" style=\"color:#0093c0;text-decoration:none;\" title=\"")
-        + CHtml::escape(latin1Text(status.name())) + QStringLiteral("\"><b>") + CHtml::escape(shownName)
+        + CHtml::escape(CJsonEscapes::resolve(latin1Text(status.name()))) + QStringLiteral("\"><b>") + CHtml::escape(shownName)
         + QStringLiteral("</b></a>: ");
     line += body(status);
     return line;

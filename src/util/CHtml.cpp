@@ -21,3 +21,32 @@ QString CHtml::escape(const QString &text)
     }
     return out;
 }
+
+QString CHtml::breakLines(const QString &text)
+{
+    const QLatin1String lineBreak("<br />");
+    qsizetype p = 0;
+    const qsizetype n = text.size();
+    while (p < n && text.at(p) != QLatin1Char('\n') && text.at(p) != QLatin1Char('\r') && text.at(p) != QLatin1Char('\t'))
+        ++p;
+    if (p == n)
+        return text;
+    QString out;
+    out.reserve(n + 16);
+    out += QStringView(text).left(p);
+    for (; p < n; ++p) {
+        const QChar c = text.at(p);
+        if (c == QLatin1Char('\r')) {
+            out += lineBreak;
+            if (p + 1 < n && text.at(p + 1) == QLatin1Char('\n'))
+                ++p;
+        } else if (c == QLatin1Char('\n')) {
+            out += lineBreak;
+        } else if (c == QLatin1Char('\t')) {
+            out += QLatin1Char(' ');
+        } else {
+            out += c;
+        }
+    }
+    return out;
+}

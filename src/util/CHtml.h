@@ -9,4 +9,7 @@ class CHtml
 {
 public:
     static QString escape(const QString &text);
+    // The line breaks of a text as "<br />" (CR LF, CR or LF, each one break)
+    // and its tabs as blanks: the author's lines inside one paragraph.
+    static QString breakLines(const QString &text);
 };
