@@ -1,3 +1,4 @@
+#include "FileSizeLimit.h"
 #include "TestMain.h"
 
 #include "buildsettings.h"
@@ -9,8 +10,6 @@
 #include <QTemporaryDir>
 #include <QtTest>
 
-#include <csignal>
-#include <sys/resource.h>
 #include <sys/stat.h>
 
 Q_DECLARE_METATYPE(CConfig)
@@ -113,35 +112,6 @@ int modeOf(const QString &path)
         return -1;
     return static_cast<int>(info.st_mode & 07777);
 }
-
-// While it lives, no file of this process grows past the given size, as on a
-// full file system: a write beyond it fails instead of raising SIGXFSZ.
-class FileSizeLimit
-{
-public:
-    explicit FileSizeLimit(qint64 bytes) : handler(std::signal(SIGXFSZ, SIG_IGN))
-    {
-        if (::getrlimit(RLIMIT_FSIZE, &previous) != 0)
-            return;
-        rlimit lowered = previous;
-        lowered.rlim_cur = static_cast<rlim_t>(bytes);
-        active = ::setrlimit(RLIMIT_FSIZE, &lowered) == 0;
-    }
-    ~FileSizeLimit()
-    {
-        if (active)
-            ::setrlimit(RLIMIT_FSIZE, &previous);
-        std::signal(SIGXFSZ, handler);
-    }
-    FileSizeLimit(const FileSizeLimit &) = delete;
-    FileSizeLimit &operator=(const FileSizeLimit &) = delete;
-
-    bool active = false;
-
-private:
-    void (*handler)(int);
-    rlimit previous {};
-};
 
 CConfig shortRecord()
 {

@@ -1,4 +1,5 @@
 #include "ModalAnswerer.h"
+#include "FileSizeLimit.h"
 #include "TestMain.h"
 
 #include "config/CConfig.h"
@@ -13,9 +14,7 @@
 #include <QPushButton>
 #include <QtTest>
 
-#include <csignal>
 #include <initializer_list>
-#include <sys/resource.h>
 
 namespace {
 const QString trackWarningText = QStringLiteral(
@@ -138,35 +137,6 @@ QByteArray readBytes(const QString &path)
     QFile file(path);
     return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
 }
-
-// While it lives, no file of this process grows past the given size, as on a
-// full file system: a write beyond it fails instead of raising SIGXFSZ.
-class FileSizeLimit
-{
-public:
-    explicit FileSizeLimit(qint64 bytes) : handler(std::signal(SIGXFSZ, SIG_IGN))
-    {
-        if (::getrlimit(RLIMIT_FSIZE, &previous) != 0)
-            return;
-        rlimit lowered = previous;
-        lowered.rlim_cur = static_cast<rlim_t>(bytes);
-        active = ::setrlimit(RLIMIT_FSIZE, &lowered) == 0;
-    }
-    ~FileSizeLimit()
-    {
-        if (active)
-            ::setrlimit(RLIMIT_FSIZE, &previous);
-        std::signal(SIGXFSZ, handler);
-    }
-    FileSizeLimit(const FileSizeLimit &) = delete;
-    FileSizeLimit &operator=(const FileSizeLimit &) = delete;
-
-    bool active = false;
-
-private:
-    void (*handler)(int);
-    rlimit previous {};
-};
 } // namespace
 
 class TestConfigDialog : public QObject

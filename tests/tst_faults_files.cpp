@@ -3,6 +3,7 @@
 // config.xml that is a folder or 10 MB long, a log folder of 10,000 files,
 // names with markup or quotes, capture logs cut short. Nothing crashes,
 // nothing becomes markup, and no capture already on disk is lost.
+#include "FileSizeLimit.h"
 #include "StandInStreamServer.h"
 #include "TestMain.h"
 #include "TestSupport.h"
@@ -30,10 +31,8 @@
 #include <QTableWidget>
 #include <QTemporaryDir>
 #include <QTextEdit>
-#include <sys/resource.h>
 
 #include <cerrno>
-#include <csignal>
 #include <cstdio>
 #include <cstring>
 #include <memory>
@@ -68,39 +67,6 @@ QRegularExpression recordingFailed(const QString &folder, const QString &track, 
                               + QRegularExpression::escape(QString::fromLocal8Bit(std::strerror(error)))
                               + QLatin1Char('$'));
 }
-
-// Lowers the size up to which this process may write any file, with the
-// signal of passing it ignored, so such a write fails with EFBIG. It holds
-// for every file of the process: lowered for a moment only, and restored
-// with the object whatever the test does.
-class FileSizeLimit
-{
-public:
-    FileSizeLimit()
-    {
-        getrlimit(RLIMIT_FSIZE, &saved);
-        previous = std::signal(SIGXFSZ, SIG_IGN);
-    }
-    ~FileSizeLimit()
-    {
-        lift();
-        std::signal(SIGXFSZ, previous);
-    }
-    FileSizeLimit(const FileSizeLimit &) = delete;
-    FileSizeLimit &operator=(const FileSizeLimit &) = delete;
-
-    bool lower(qint64 bytes)
-    {
-        rlimit limit = saved;
-        limit.rlim_cur = static_cast<rlim_t>(bytes);
-        return setrlimit(RLIMIT_FSIZE, &limit) == 0;
-    }
-    void lift() { setrlimit(RLIMIT_FSIZE, &saved); }
-
-private:
-    rlimit saved{};
-    void (*previous)(int) = SIG_DFL;
-};
 
 // A small tmpfs over a folder, where the machine lets this process mount one
 // (root with the right to mount); gone again with the object.
