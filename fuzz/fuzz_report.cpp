@@ -1,5 +1,6 @@
 // CReportBuilder::build on any capture log: the report is the templates'
-// markup and nothing more, whatever the log's values hold.
+// markup and the authors' line breaks, and nothing more, whatever the log's
+// values hold.
 #include "FuzzSupport.h"
 
 #include "config/CDataFolders.h"
@@ -68,7 +69,8 @@ extern "C" int LLVMFuzzerTestOneInput(const unsigned char *data, std::size_t siz
     // Read as the builder reads it: a byte order mark, for one, changes the text.
     const qsizetype entries = entryCount(CFileUtil().readTextFile(path));
 
-    const Markup got = markup(html);
+    // The authors' line breaks are the one markup that values bring.
+    const Markup got = markup(QString(html).remove(QLatin1String("<br />")));
     const QByteArray detail = "entries " + QByteArray::number(entries) + "\n" + html.right(1500).toUtf8();
     FUZZ_CHECK(got.open == report.open + entries * entry.open, detail);
     FUZZ_CHECK(got.close == report.close + entries * entry.close, detail);
