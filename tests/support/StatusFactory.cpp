@@ -48,7 +48,7 @@ const char *const oneTrack[] = {
     "Just shipped a new release of our %1 tool",
     "Anyone going to the %1 meetup tonight?",
     "Reading up on %1 on the train this morning",
-    "Three hours of debugging and it was a typo. Classic %1",
+    "Three hours of debugging and it was a typo.\nClassic %1",
     "Is it just me or is %1 everywhere this week?",
     "Great talk on %1 today, thanks to everyone who came",
     "Finally got my %1 setup working on the old laptop",
@@ -58,7 +58,7 @@ const char *const oneTrack[] = {
     "Q&A about %1 at noon, bring questions",
     "He said \"just use %1\" and walked away",
     "CI/CD pipeline for %1 finally green",
-    "%1 <3",
+    "%1 <3 \xF0\x9F\x98\xB3",
     "The %1 docs saved my afternoon again",
     "Can't decide between two %1 books, any advice?",
 };
@@ -67,7 +67,7 @@ const char *const twoTracks[] = {
     "Comparing %1 and %2 for the next project",
     "%1 + %2 = a very long night",
     "Wrote a small demo mixing %1 with %2",
-    "Slides from my %1 talk are up, with a bonus on %2",
+    "Slides from my %1 talk are up,\r\nwith a bonus on %2",
 };
 
 const char *const sources[] = {
