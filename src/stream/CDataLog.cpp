@@ -41,6 +41,12 @@ const QRegularExpression &shortLink()
     return pattern;
 }
 
+// A path that the capture logs hold in the file-name encoding.
+QString pathText(const std::string &path)
+{
+    return QFile::decodeName(QByteArray(path.data(), static_cast<qsizetype>(path.size())));
+}
+
 // Up to the first zero byte, one byte per character.
 QString latin1Text(const std::string &bytes)
 {
@@ -112,7 +118,8 @@ QString CDataLog::statusLine(const CStatus &status)
         shownName.chop(1);
     line += QStringLiteral("<a href=\"") + QString::fromLatin1(BuildSettings::profilePageBase) + CHtml::escape(screenName)
         + QStringLiteral("\" style=\"color:#0093c0;text-decoration:none;\" title=\"")
-        + CHtml::escape(CJsonEscapes::resolve(latin1Text(status.name()))) + QStringLiteral("\"><b>") + CHtml::escape(shownName)
+        + CHtml::escape(CJsonEscapes::resolve(latin1Text(status.name()))) + QStringLiteral("\"><b>")
+        + CHtml::escape(shownName)
         + QStringLiteral("</b></a>: ");
     line += body(status);
     return line;
@@ -201,7 +208,7 @@ void CDataLog::closeStreams(CStatusLog *statusLog)
     reportRecordingFailures(statusLog);
     // A path is no text of the stream: its "&" is a character, not an entity.
     for (const std::string &file : empty) {
-        const QString path = QFile::decodeName(QByteArray(file.data(), static_cast<qsizetype>(file.size())));
+        const QString path = pathText(file);
         const bool removed = QFile::remove(path);
         if (!statusLog)
             continue;
@@ -219,10 +226,8 @@ void CDataLog::reportRecordingFailures(CStatusLog *statusLog)
     for (const CStreamLogSet::Failure &failure : logSet.takeFailures()) {
         if (!statusLog)
             continue;
-        const QString path =
-            QFile::decodeName(QByteArray(failure.path.data(), static_cast<qsizetype>(failure.path.size())));
-        statusLog->append(QStringLiteral("recording to \"") + path.toHtmlEscaped() + QStringLiteral("\" failed: ")
-                              + QString::fromLocal8Bit(failure.reason).toHtmlEscaped(),
+        statusLog->append(QStringLiteral("recording to \"") + pathText(failure.path).toHtmlEscaped()
+                              + QStringLiteral("\" failed: ") + QString::fromLocal8Bit(failure.reason).toHtmlEscaped(),
                           QStringLiteral("error"), true);
     }
 }

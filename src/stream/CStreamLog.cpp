@@ -260,24 +260,13 @@ std::string CStreamLog::fileName() const
     return m_path;
 }
 
-bool CStreamLog::failed() const
+bool CStreamLog::takeFailure(std::string &reason)
 {
-    return m_failed;
-}
-
-const std::string &CStreamLog::failureReason() const
-{
-    return m_failureReason;
-}
-
-bool CStreamLog::failureReported() const
-{
-    return m_failureReported;
-}
-
-void CStreamLog::setFailureReported()
-{
+    if (!m_failed || m_failureReported)
+        return false;
     m_failureReported = true;
+    reason = m_failureReason;
+    return true;
 }
 
 void CStreamLog::writeLine(std::string_view line)

@@ -30,13 +30,10 @@ public:
     int entryCount() const;
     std::string fileName() const;
 
-    // Set by the first failure to create or write the file; from then on
-    // nothing more is written to it.
-    bool failed() const;
-    // The system's text of that failure, in the locale's encoding.
-    const std::string &failureReason() const;
-    bool failureReported() const;
-    void setFailureReported();
+    // After the first failure to create or write the file nothing more is
+    // written to it. Gives the system's text of that failure (in the locale's
+    // encoding) once: true the first time it is asked for after the failure.
+    bool takeFailure(std::string &reason);
 
 private:
     // line holds its line end.

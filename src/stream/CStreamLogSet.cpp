@@ -21,6 +21,13 @@ void lowerAscii(std::string &text)
 
 } // namespace
 
+void CStreamLogSet::keepFailure(CStreamLog &log, std::vector<Failure> &failures)
+{
+    std::string reason;
+    if (log.takeFailure(reason))
+        failures.push_back({log.fileName(), reason});
+}
+
 CStreamLogSet::CStreamLogSet()
 {
     setDelimiter(",");
@@ -64,12 +71,8 @@ void CStreamLogSet::write(const CStatus &status)
 void CStreamLogSet::closeAll()
 {
     while (!m_logs.empty()) {
-        CStreamLog &log = *m_logs.back();
-        log.close();
-        if (log.failed() && !log.failureReported()) {
-            log.setFailureReported();
-            m_closedFailures.push_back({log.fileName(), log.failureReason()});
-        }
+        m_logs.back()->close();
+        keepFailure(*m_logs.back(), m_closedFailures);
         m_logs.pop_back();
     }
 }
@@ -88,12 +91,8 @@ std::vector<CStreamLogSet::Failure> CStreamLogSet::takeFailures()
 {
     std::vector<Failure> failures;
     failures.swap(m_closedFailures);
-    for (const auto &log : m_logs) {
-        if (log->failed() && !log->failureReported()) {
-            log->setFailureReported();
-            failures.push_back({log->fileName(), log->failureReason()});
-        }
-    }
+    for (const auto &log : m_logs)
+        keepFailure(*log, failures);
     return failures;
 }
 

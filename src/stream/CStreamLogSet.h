@@ -47,6 +47,9 @@ public:
     static std::string fileNamePart(const std::string &track);
 
 private:
+    // The log's failure, when it has one not given before.
+    static void keepFailure(CStreamLog &log, std::vector<Failure> &failures);
+
     std::vector<std::unique_ptr<CStreamLog>> m_logs;
     // Failures of closed logs, not given yet.
     std::vector<Failure> m_closedFailures;

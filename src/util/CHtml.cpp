@@ -27,7 +27,10 @@ QString CHtml::breakLines(const QString &text)
     const QLatin1String lineBreak("<br />");
     qsizetype p = 0;
     const qsizetype n = text.size();
-    while (p < n && text.at(p) != QLatin1Char('\n') && text.at(p) != QLatin1Char('\r') && text.at(p) != QLatin1Char('\t'))
+    const auto plain = [](QChar c) {
+        return c != QLatin1Char('\n') && c != QLatin1Char('\r') && c != QLatin1Char('\t');
+    };
+    while (p < n && plain(text.at(p)))
         ++p;
     if (p == n)
         return text;
