@@ -1,8 +1,11 @@
 #include "TestMain.h"
 
+#include "app/CInstanceLock.h"
+
 #include <QCoreApplication>
 #include <QProcess>
 #include <QProcessEnvironment>
+#include <QSharedMemory>
 #include <QTemporaryDir>
 #include <memory>
 
@@ -37,6 +40,26 @@ class TestInstance : public QObject
     Q_OBJECT
 
 private slots:
+    void lockIsHeldUntilItsHolderGoes()
+    {
+        // A key of this test's own, so a running program is not disturbed.
+        const QString key = QStringLiteral("tressoly-test-%1").arg(QCoreApplication::applicationPid());
+        {
+            CInstanceLock first(key);
+            QVERIFY(first.acquire());
+            CInstanceLock second(key);
+            QVERIFY(!second.acquire());
+        }
+        // A segment still counted as attached when no instance runs, as the
+        // kernel may leave a killed instance's for a while after its death.
+        QSharedMemory leftover(key);
+        QVERIFY(leftover.create(512));
+        CInstanceLock next(key);
+        QVERIFY(next.acquire());
+        CInstanceLock another(key);
+        QVERIFY(!another.acquire());
+    }
+
     void secondInstanceIsRefusedAndALeftoverLockIsNot()
     {
         QTemporaryDir home;
