@@ -18,6 +18,7 @@
 #include "stream/CStreamLog.h"
 #include "stream/CStreamLogSet.h"
 #include "util/CStatusLog.h"
+#include "util/CTimeUtil.h"
 
 #include <QAction>
 #include <QFileInfo>
@@ -176,10 +177,10 @@ private slots:
     {
         // /dev/full takes the file open and refuses every write with "no space".
         // The writer opens its track's name with the second of the connect, so
-        // the names of the next seconds lead there.
+        // the names of the next seconds, by the program's own clock, lead there.
         writeConfig(QStringLiteral("a,b"));
         const QString logs = CDataFolders::logFolderPath();
-        const qint64 now = QDateTime::currentSecsSinceEpoch();
+        const qint64 now = CTimeUtil().now();
         for (qint64 t = now; t < now + 30; ++t)
             QVERIFY(QFile::link(QStringLiteral("/dev/full"), logs + QStringLiteral("/a-%1.xml").arg(t)));
 

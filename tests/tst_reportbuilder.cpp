@@ -5,6 +5,7 @@
 #include "stream/CStatus.h"
 #include "stream/CStreamLog.h"
 #include "stream/CStreamLogSet.h"
+#include "util/CTimeUtil.h"
 
 #include <QCoreApplication>
 #include <QDateTime>
@@ -234,14 +235,15 @@ void tst_ReportBuilder::entryTime()
 
 void tst_ReportBuilder::captureTimes()
 {
-    const qint64 before = QDateTime::currentSecsSinceEpoch();
+    // The program's own clock: a finer one can already be a second ahead.
+    const qint64 before = CTimeUtil().now();
     CStreamLogSet set;
     set.setDirectory((logDir->path() + QLatin1Char('/')).toStdString());
     set.open("News,sport");
     set.write(status({QStringLiteral("Ann"), QStringLiteral("ann"), QStringLiteral("news of sport"),
                       QStringLiteral("http://a.example/1.png")}));
     set.closeAll();
-    const qint64 after = QDateTime::currentSecsSinceEpoch();
+    const qint64 after = CTimeUtil().now();
 
     const QStringList logs = QDir(logDir->path()).entryList(QStringList{QStringLiteral("news-*.xml")});
     QCOMPARE(logs.size(), 1);
