@@ -10,12 +10,14 @@
 
 namespace {
 // The intensity is read as a signed number and kept unsigned, as the file has
-// always been read: a negative one comes back as 0, which nothing uses.
-bool sameIntensity(quint32 a, quint32 b)
+// always been read: a negative one is saved as a number past INT_MAX and comes
+// back as 0, which nothing uses.
+bool sameIntensity(quint32 loaded, quint32 readBack)
 {
-    return a > quint32(INT_MAX) ? b == 0 : a == b;
+    return loaded > quint32(INT_MAX) ? readBack == 0 : loaded == readBack;
 }
 
+// a is the record first loaded, b the one read back or compared with.
 bool same(const CConfig &a, const CConfig &b)
 {
     return a.track() == b.track() && a.ident() == b.ident() && a.passwd() == b.passwd() && a.alerts() == b.alerts()
@@ -63,6 +65,6 @@ extern "C" int LLVMFuzzerTestOneInput(const unsigned char *data, std::size_t siz
     CConfig again;
     FUZZ_CHECK(again.load(copy), QByteArray());
     if (!config.track().contains(QLatin1Char('=')))
-        FUZZ_CHECK(same(again, config), describe(config) + "\n" + describe(again));
+        FUZZ_CHECK(same(config, again), describe(config) + "\n" + describe(again));
     return 0;
 }

@@ -106,6 +106,8 @@ int main(int argc, char *argv[])
     seed("fuzz_config", QStringLiteral("account"), full);
     seed("fuzz_config", QStringLiteral("truncated"), full.left(full.size() / 2));
     seed("fuzz_config", QStringLiteral("marks-only"), "<tressolyConfig></tressolyCo");
+    seed("fuzz_config", QStringLiteral("negative-intensity"),
+         "<tressolyConfig alertIntensityIndex=\"-777777777\"></tressolyConfig>");
 
     // The scrambler: a first byte of 0 takes the build's key phrase.
     CScrambler scrambler;
