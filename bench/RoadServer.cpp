@@ -57,6 +57,9 @@ RoadServer::RoadServer(const QStringList &tracks, QObject *parent) : QObject(par
     const char *const names[][2] = {{"Maya Lindqvist", "mayalind"}, {"L\u00e9a Fontaine", "lea_fontaine"},
                                     {"Ravi Kumar", "ravikdev"},     {"Mark \"Sparky\" Lee", "sparkylee"},
                                     {"Hannah Kim", "hkim_dev"},     {"Diego Ram\u00edrez", "dramirez"}};
+    // As on the real service: over a thousand authors, each with a profile of
+    // their own, and a short link of its own in every status.
+    constexpr int authors = 1200;
     for (int i = 0; i < 4096; ++i) {
         const bool same = i >= 2048;
         const QString other = same ? tracks.at(1)
@@ -64,10 +67,11 @@ RoadServer::RoadServer(const QStringList &tracks, QObject *parent) : QObject(par
         StatusFactory::Fields f;
         f.text = tracks.first() + QLatin1Char(' ') + other + QStringLiteral(": ")
             + QString::fromUtf8(sentences[random() % std::size(sentences)])
-            + QStringLiteral(" ts0000000000000000 n0000000000");
-        const auto &name = names[random() % std::size(names)];
-        f.name = QString::fromUtf8(name[0]);
-        f.screenName = QString::fromLatin1(name[1]);
+            + QStringLiteral(" http://t.co/L0000000000 ts0000000000000000 n0000000000");
+        const int author = static_cast<int>(random() % authors);
+        const auto &name = names[author % std::size(names)];
+        f.name = QString::fromUtf8(name[0]) + QStringLiteral(" %1").arg(author);
+        f.screenName = QString::fromLatin1(name[1]) + QString::number(author);
         f.createdAt = StatusFactory::createdAt(start.addSecs(i));
         f.location = QStringLiteral("Somewhere");
         f.description = QStringLiteral("Writes things.");
@@ -76,6 +80,7 @@ RoadServer::RoadServer(const QStringList &tracks, QObject *parent) : QObject(par
         line.bytes = StatusFactory::statusLine(f);
         line.stampAt = line.bytes.indexOf("ts0000000000000000") + 2;
         line.numberAt = line.bytes.indexOf("n0000000000") + 1;
+        line.linkAt = line.bytes.indexOf("L0000000000") + 1;
         m_lines[same ? 1 : 0].push_back(line);
     }
 }
@@ -242,6 +247,7 @@ void RoadServer::tick()
         char *data = line.bytes.data();
         writeDigits(data + line.stampAt, stamp, 16);
         writeDigits(data + line.numberAt, m_sent + count, 10);
+        writeDigits(data + line.linkAt, m_sent + count, 10);
         batch += line.bytes;
         ++count;
         ++m_phaseSent;

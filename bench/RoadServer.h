@@ -21,7 +21,8 @@ std::int64_t steadyMicros();
 // A stand-in streaming service for the road benchmark, on a thread of its
 // own so that its encryption and writing cost nothing on the GUI thread.
 // Each status it writes carries its send time and its number in the text
-// ("ts" + 16 digits, "n" + 10 digits); the time is stamped at the write.
+// ("ts" + 16 digits, "n" + 10 digits) and a short link named after its number;
+// the time is stamped at the write.
 class RoadServer : public QObject
 {
     Q_OBJECT
@@ -63,6 +64,7 @@ private:
         QByteArray bytes;
         qsizetype stampAt;
         qsizetype numberAt;
+        qsizetype linkAt;
     };
 
     QStringList m_tracks;
