@@ -4,6 +4,7 @@
 // (The reading of the escapes is checked against JSON's own in fuzz_unescape.)
 #include "FuzzSupport.h"
 
+#include "app/CTrackView.h"
 #include "stream/CDataLog.h"
 #include "stream/CStreamParser.h"
 
@@ -33,12 +34,12 @@ QString withoutOwnMarkup(QString html)
 {
     // The shortener's host goes into the link pattern as it stands, so its "." takes any character.
     static const QRegularExpression shortLinks(
-        QStringLiteral("<a href=\"(http://t.co/[a-z0-9]+)\" style=\"color:#000000;text-decoration:none;\">"
-                       "\\1</a>"),
+        QStringLiteral("<a href=\"") + QRegularExpression::escape(CTrackView::linkAnchor)
+            + QStringLiteral("\" style=\"color:#000000;text-decoration:none;\">http://t.co/[a-z0-9]+</a>"),
         QRegularExpression::CaseInsensitiveOption);
     static const QRegularExpression author(
-        QStringLiteral("^<a href=\"[^\"<>]*\" style=\"color:#0093c0;text-decoration:none;\" title=\"[^\"<>]*\">"
-                       "<b>[^<>]*</b></a>: "));
+        QStringLiteral("^<a href=\"") + QRegularExpression::escape(CTrackView::authorAnchor)
+        + QStringLiteral("\" style=\"color:#0093c0;text-decoration:none;\"><b>[^<>]*</b></a>: "));
     // A lone surrogate (an unpaired escape) would keep any expression from matching.
     for (QChar &c : html) {
         if (c.isSurrogate())

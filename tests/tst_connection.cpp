@@ -1,19 +1,24 @@
 #include "StandInStreamServer.h"
 #include "TestMain.h"
 #include "TestSupport.h"
+#include "UrlRecorder.h"
 #include "WindowSession.h"
 
 #include "app/MainWindow.h"
 #include "config/CEndpoints.h"
 
 #include <QAction>
+#include <QDesktopServices>
+#include <QHelpEvent>
 #include <QDir>
 #include <QFile>
 #include <QListWidget>
 #include <QRegularExpression>
+#include <QScopeGuard>
 #include <QSignalSpy>
 #include <QTcpServer>
 #include <QTextEdit>
+#include <QToolTip>
 
 namespace {
 using namespace WindowTest;
@@ -112,6 +117,44 @@ private slots:
             "\t</feed>\n\t<meta init=\"\\d+\" cease=\"\\d+\" compileTime=\"\\d+\" entriesCaptured=\"2\" />\n"
             "</tStream>\n$"));
         QVERIFY2(shape.match(QString::fromLatin1(content)).hasMatch(), content.constData());
+    }
+
+    void linksOpenTheirTargetsAndTheNameShowsOnHover()
+    {
+        writeConfig(QStringLiteral("tea"));
+        Session s;
+        s.server.setScript(StandInStreamServer::okHead(), {rawStatus("tea at http:\\/\\/t.co\\/Ab12 now")});
+        QSignalSpy finished(&s.server, &StandInStreamServer::scriptFinished);
+        s.listen->trigger();
+        QVERIFY(finished.wait(10000));
+        QTRY_COMPARE(paragraphs(s.view(0)), QStringList({QStringLiteral("author: tea at http://t.co/Ab12 now")}));
+
+        UrlRecorder recorder;
+        for (const QString &scheme : {QStringLiteral("http"), QStringLiteral("https")})
+            QDesktopServices::setUrlHandler(scheme, &recorder, "open");
+        const auto restore = qScopeGuard([] {
+            QDesktopServices::unsetUrlHandler(QStringLiteral("http"));
+            QDesktopServices::unsetUrlHandler(QStringLiteral("https"));
+        });
+        QTextEdit *view = s.view(0);
+        const auto pointOf = [view](int position) {
+            QTextCursor cursor(view->document());
+            cursor.setPosition(position);
+            const QRect r = view->cursorRect(cursor);
+            return QPoint(r.x() + 2, r.center().y());
+        };
+        const QList<ShownLink> shown = links(view, 0);
+        QCOMPARE(shown.size(), 2);
+        for (const ShownLink &l : shown)
+            QTest::mouseClick(view->viewport(), Qt::LeftButton, {}, pointOf(l.position));
+        QCOMPARE(recorder.urls, QList<QUrl>({QUrl(QStringLiteral("https://twitter.com/author")),
+                                             QUrl(QStringLiteral("http://t.co/Ab12"))}));
+
+        const QPoint onName = pointOf(shown.first().position);
+        QHelpEvent hover(QEvent::ToolTip, onName, view->viewport()->mapToGlobal(onName));
+        QCoreApplication::sendEvent(view->viewport(), &hover);
+        QTRY_VERIFY(QToolTip::isVisible());
+        QCOMPARE(QToolTip::text(), Qt::convertFromPlainText(QStringLiteral("An Author")));
     }
 
     void refusalIsExplained_data()

@@ -1,13 +1,17 @@
 #include "TestMain.h"
 #include "TestSupport.h"
+#include "WindowSession.h"
 
 #include "app/CNoticeCounters.h"
 #include "app/CStreamState.h"
+#include "app/CTrackView.h"
 #include "config/CConfig.h"
 #include "stream/CDataLog.h"
 #include "config/CDataFolders.h"
 
+#include <QAbstractTextDocumentLayout>
 #include <QListWidget>
+#include <QScrollBar>
 #include <QTextBrowser>
 #include <QTextBlock>
 #include <QTextDocument>
@@ -55,12 +59,39 @@ struct Fixture
         return out;
     }
 
+    // The first view, shown at a size of its own with its reader attached, as
+    // the main window shows a track view.
+    QTextBrowser *shownView()
+    {
+        auto *view = static_cast<QTextBrowser *>(views.first());
+        new CTrackView(view);
+        view->resize(400, 300);
+        view->show();
+        return QTest::qWaitForWindowExposed(view) ? view : nullptr;
+    }
+
     CConfig config;
     CDataLog log;
     CStreamState state;
     QListWidget list;
     QVector<QTextEdit *> views;
 };
+
+// A status of its own: its number in the text, a short link and an author of its own.
+CStatus numbered(int i)
+{
+    const std::string n = std::to_string(i);
+    return makeStatus("s " + n + " says a few words, enough for a line: http:\\/\\/t.co\\/L" + n, "a" + n, "Author " + n);
+}
+
+// The paragraph at the top of a view and how far above the view's top it begins.
+std::pair<QString, qreal> topParagraph(const QTextEdit *view)
+{
+    const int value = view->verticalScrollBar()->value();
+    QAbstractTextDocumentLayout *layout = view->document()->documentLayout();
+    const QTextBlock top = view->document()->findBlock(layout->hitTest(QPointF(0, value), Qt::FuzzyHit));
+    return {top.text(), value - layout->blockBoundingRect(top).top()};
+}
 } // namespace
 
 class TestDataLog : public QObject
@@ -101,8 +132,8 @@ private slots:
         QTest::newRow("service entities kept") << QByteArray("&lt;3 &amp; &gt;") << QStringLiteral("&lt;3 &amp; &gt;");
         QTest::newRow("short link before a full stop")
             << QByteArray("see http:\\/\\/t.co\\/AbC12.")
-            << QStringLiteral("see <a href=\"http://t.co/AbC12\" style=\"color:#000000;text-decoration:none;\">"
-                              "http://t.co/AbC12</a>.");
+            << QStringLiteral("see <a href=\"") + CTrackView::linkAnchor
+                + QStringLiteral("\" style=\"color:#000000;text-decoration:none;\">http://t.co/AbC12</a>.");
         QTest::newRow("other host stays plain") << QByteArray("http://example.com/x")
                                                 << QStringLiteral("http://example.com/x");
     }
@@ -128,11 +159,13 @@ private slots:
 
     void statusLineReadsEscapesOfTheAuthor()
     {
-        CDataLog log;
-        const QString line = log.statusLine(makeStatus("hi", "jos\\u00e9", "Jos\\u00E9 \\\"J\\\" \\ud83d\\ude00"));
-        QCOMPARE(line, QStringLiteral("<a href=\"https://twitter.com/jos\u00e9\" style=\"color:#0093c0;text-decoration:none;\" "
-                                      "title=\"Jos\u00e9 &quot;J&quot; ")
-                     + QString::fromUtf8("\xF0\x9F\x98\x80") + QStringLiteral("\"><b>jos\u00e9</b></a>: hi"));
+        Fixture f({QStringLiteral("hi")});
+        f.dispatch({makeStatus("hi", "jos\\u00e9", "Jos\\u00E9 \\\"J\\\" \\ud83d\\ude00")});
+        QCOMPARE(f.paragraphs(0), QStringList({QStringLiteral("jos\u00e9: hi")}));
+        const QList<WindowTest::ShownLink> links = WindowTest::links(f.views.at(0), 0);
+        QCOMPARE(links.size(), 1);
+        QCOMPARE(links.first().link.target, QUrl(QStringLiteral("https://twitter.com/jos\u00e9")));
+        QCOMPARE(links.first().link.toolTip, QStringLiteral("Jos\u00e9 \"J\" ") + QString::fromUtf8("\xF0\x9F\x98\x80"));
     }
 
     void statusLineAuthorAndTime_data()
@@ -140,22 +173,22 @@ private slots:
         QTest::addColumn<bool>("stamps");
         QTest::addColumn<QByteArray>("screenName");
         QTest::addColumn<QString>("expected");
+        QTest::addColumn<QString>("profile");
 
-        const QString anchorTail = QStringLiteral("\" style=\"color:#0093c0;text-decoration:none;\" title=\"Some One\"><b>");
-        QTest::newRow("no stamps") << false << QByteArray("alice")
-                                   << QStringLiteral("<a href=\"https://twitter.com/alice") + anchorTail
-                + QStringLiteral("alice</b></a>: hi");
+        const QString anchor = QStringLiteral("<a href=\"") + CTrackView::authorAnchor
+            + QStringLiteral("\" style=\"color:#0093c0;text-decoration:none;\"><b>");
+        QTest::newRow("no stamps") << false << QByteArray("alice") << anchor + QStringLiteral("alice</b></a>: hi")
+                                   << QStringLiteral("https://twitter.com/alice");
         QTest::newRow("stamps") << true << QByteArray("alice")
-                                << QStringLiteral("<span style=\"color:#404040;\">13:08:45</span> "
-                                                  "<a href=\"https://twitter.com/alice")
-                + anchorTail + QStringLiteral("alice</b></a>: hi");
-        QTest::newRow("trailing quote shown without it") << false << QByteArray("bob\"")
-                                                         << QStringLiteral("<a href=\"https://twitter.com/bob&quot;")
-                + anchorTail + QStringLiteral("bob</b></a>: hi");
-        QTest::newRow("markup in a screen name cannot leave the attribute")
-            << false << QByteArray("x\"><script>")
-            << QStringLiteral("<a href=\"https://twitter.com/x&quot;&gt;&lt;script&gt;") + anchorTail
-                + QStringLiteral("x&quot;&gt;&lt;script&gt;</b></a>: hi");
+                                << QStringLiteral("<span style=\"color:#404040;\">13:08:45</span> ") + anchor
+                + QStringLiteral("alice</b></a>: hi")
+                                << QStringLiteral("https://twitter.com/alice");
+        QTest::newRow("trailing quote shown without it, kept in the address")
+            << false << QByteArray("bob\"") << anchor + QStringLiteral("bob</b></a>: hi")
+            << QStringLiteral("https://twitter.com/bob%22");
+        QTest::newRow("markup in a screen name is text")
+            << false << QByteArray("x\"><script>") << anchor + QStringLiteral("x&quot;&gt;&lt;script&gt;</b></a>: hi")
+            << QStringLiteral("https://twitter.com/x%22%3E%3Cscript%3E");
     }
 
     void statusLineAuthorAndTime()
@@ -163,11 +196,17 @@ private slots:
         QFETCH(bool, stamps);
         QFETCH(QByteArray, screenName);
         QFETCH(QString, expected);
-        CConfig config;
-        config.setResolveTimeStamps(stamps);
-        CDataLog log;
-        log.setConfig(&config);
-        QCOMPARE(log.statusLine(makeStatus("hi", screenName.toStdString())), expected);
+        QFETCH(QString, profile);
+        Fixture f({QStringLiteral("hi")});
+        f.config.setResolveTimeStamps(stamps);
+        const CStatus status = makeStatus("hi", screenName.toStdString());
+        QCOMPARE(f.log.statusLine(status), expected);
+        // The author's anchor opens the profile page and shows the name.
+        f.dispatch({status});
+        const QList<WindowTest::ShownLink> links = WindowTest::links(f.views.at(0), 0);
+        QCOMPARE(links.size(), 1);
+        QCOMPARE(links.first().link.target.toString(QUrl::FullyEncoded), profile);
+        QCOMPARE(links.first().link.toolTip, QStringLiteral("Some One"));
     }
 
     void dispatchMatchesRawTextCaseSensitively()
@@ -283,6 +322,113 @@ private slots:
             QVERIFY2(kept <= limit && kept > limit - std::max(1, limit / 10), qPrintable(QString::number(kept)));
         else
             QCOMPARE(kept, count);
+    }
+
+    void viewFormatsStayBoundedAndLinksResolve()
+    {
+        // A document keeps every format it was ever given: with a link and an
+        // author of its own in every status, they must not grow with the statuses.
+        constexpr int limit = 50;
+        Fixture f({QStringLiteral("s")});
+        f.log.setViewLimit(limit);
+        const QTextDocument *document = f.views.at(0)->document();
+        qsizetype formatsAtHalf = 0;
+        for (int i = 1; i <= 2000; ++i) {
+            f.dispatch({numbered(i)});
+            if (i == 1000)
+                formatsAtHalf = document->allFormats().size();
+        }
+        const qsizetype formats = document->allFormats().size();
+        QVERIFY2(formats <= 2 * limit, qPrintable(QString::number(formats)));
+        QCOMPARE(formats, formatsAtHalf);
+
+        // The oldest and the newest status kept still open their own targets.
+        QList<int> statusParagraphs;
+        for (QTextBlock b = document->begin(); b.isValid(); b = b.next()) {
+            if (b.text().startsWith(QLatin1Char('a')))
+                statusParagraphs << b.blockNumber();
+        }
+        QVERIFY(statusParagraphs.size() > limit / 2);
+        QCOMPARE(document->findBlockByNumber(statusParagraphs.last()).text().section(QLatin1Char(':'), 0, 0),
+                 QStringLiteral("a2000"));
+        for (int paragraph : {statusParagraphs.first(), statusParagraphs.last()}) {
+            const QString n = document->findBlockByNumber(paragraph).text().section(QLatin1Char(':'), 0, 0).mid(1);
+            const QList<WindowTest::ShownLink> links = WindowTest::links(f.views.at(0), paragraph);
+            QCOMPARE(links.size(), 2);
+            QCOMPARE(links.at(0).link.target, QUrl(QStringLiteral("https://twitter.com/a") + n));
+            QCOMPARE(links.at(0).link.toolTip, QStringLiteral("Author ") + n);
+            QCOMPARE(links.at(1).link.target, QUrl(QStringLiteral("http://t.co/L") + n));
+            QVERIFY(links.at(1).link.toolTip.isEmpty());
+        }
+    }
+
+    void readerKeepsTheirPlaceAcrossADrop_data()
+    {
+        // Where the reader is, as a share of the scroll range.
+        QTest::addColumn<double>("scrolledTo");
+        QTest::newRow("scrolled back to the middle") << 0.5;
+        QTest::newRow("scrolled back into what is dropped") << 0.02;
+        QTest::newRow("at the bottom") << 1.0;
+    }
+
+    void readerKeepsTheirPlaceAcrossADrop()
+    {
+        QFETCH(double, scrolledTo);
+        Fixture f({QStringLiteral("s")});
+        f.log.setViewLimit(100);
+        QTextBrowser *view = f.shownView();
+        QVERIFY(view);
+        for (int i = 1; i <= 100; ++i)
+            f.dispatch({numbered(i)});
+        QScrollBar *bar = view->verticalScrollBar();
+        QVERIFY(bar->maximum() > 0);
+        bar->setValue(qRound(bar->maximum() * scrolledTo));
+        const std::pair<QString, qreal> before = topParagraph(view);
+
+        // One past the bound: the oldest tenth goes.
+        f.dispatch({numbered(101)});
+        QVERIFY(f.paragraphs(0).first().startsWith(QStringLiteral("Older statuses")));
+        QVERIFY(!f.paragraphs(0).contains(before.first) || scrolledTo > 0.1);
+        if (scrolledTo == 1.0) {
+            QCOMPARE(bar->value(), bar->maximum());
+        } else if (scrolledTo < 0.1) {
+            QCOMPARE(bar->value(), 0);
+        } else {
+            const std::pair<QString, qreal> after = topParagraph(view);
+            QCOMPARE(after.first, before.first);
+            QVERIFY2(qAbs(after.second - before.second) < 1, qPrintable(QStringLiteral("%1 px, was %2 px").arg(after.second).arg(before.second)));
+        }
+    }
+
+    void followingViewFollowsWhateverItsSize()
+    {
+        Fixture f({QStringLiteral("s")});
+        QTextBrowser *view = f.shownView();
+        QVERIFY(view);
+        QScrollBar *bar = view->verticalScrollBar();
+        for (int i = 1; i <= 3; ++i)
+            f.dispatch({numbered(i)});
+        QCOMPARE(bar->maximum(), 0);
+        const auto atBottom = [bar] { return bar->maximum() > 0 && bar->value() == bar->maximum(); };
+
+        // Made smaller before it was ever full, then larger, then smaller again.
+        const int small = int(view->document()->size().height() / 2);
+        view->resize(400, small);
+        QTRY_VERIFY(atBottom());
+        for (int i = 4; i <= 8; ++i)
+            f.dispatch({numbered(i)});
+        QVERIFY(atBottom());
+        view->resize(400, 2000);
+        QTRY_COMPARE(bar->value(), bar->maximum());
+        view->resize(300, small);
+        QTRY_VERIFY(atBottom());
+
+        // A reader who scrolled back is left where they are.
+        bar->setValue(0);
+        f.dispatch({numbered(9)});
+        view->resize(400, small + 10);
+        QTRY_COMPARE(view->height(), small + 10);
+        QCOMPARE(bar->value(), 0);
     }
 
     void noticeCounters()

@@ -361,7 +361,9 @@ private slots:
         QTRY_COMPARE(paragraphs(w.view(0)),
                      QStringList({QStringLiteral("author: a \U0001F600 smile http://t.co/ab12 \U0001F600")}));
         // The short link after it is still made an anchor.
-        QVERIFY(w.view(0)->toHtml().contains(QLatin1String("href=\"http://t.co/ab12\"")));
+        const QList<ShownLink> shown = links(w.view(0), 0);
+        QCOMPARE(shown.size(), 2);
+        QCOMPARE(shown.last().link.target, QUrl(QStringLiteral("http://t.co/ab12")));
     }
 
     void refusedHandshake_data()

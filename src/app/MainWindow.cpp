@@ -1,5 +1,6 @@
 #include "app/MainWindow.h"
 
+#include "app/CTrackView.h"
 #include "config/AppConstants.h"
 #include "config/CEndpoints.h"
 #include "dialogs/AboutDialog.h"
@@ -341,7 +342,8 @@ void MainWindow::buildTrackViews()
         view->setSizePolicy(policy);
         view->setFontFamily(QStringLiteral("Segoe UI"));
         view->setFontPointSize(10);
-        view->setOpenExternalLinks(true);
+        // Its links open in the desktop's browser, resolved by the view's reader.
+        new CTrackView(view);
         view->setStyleSheet(QStringLiteral("color:#525ce2;"));
         view->setGeometry(125, 55, w - 124, h - 74);
         // Shown once while still empty, with a scroll bar that never comes and

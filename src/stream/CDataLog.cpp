@@ -1,6 +1,7 @@
 #include "stream/CDataLog.h"
 
 #include "app/CStreamState.h"
+#include "app/CTrackView.h"
 #include "buildsettings.h"
 #include "config/CConfig.h"
 #include "config/CDataFolders.h"
@@ -14,6 +15,8 @@
 #include <QFile>
 #include <QListWidget>
 #include <QRegularExpression>
+#include <QScrollBar>
+#include <QAbstractTextDocumentLayout>
 #include <QTextBlock>
 #include <QTextCursor>
 #include <QTextDocument>
@@ -92,7 +95,9 @@ void CDataLog::openStreams(const QString &tracks, int trackCount)
 
 QString &CDataLog::linkify(QString &text)
 {
-    text.replace(shortLink(), QStringLiteral("<a href=\"\\1\" style=\"color:#000000;text-decoration:none;\">\\1</a>"));
+    // The link's own text is its target (see CTrackView).
+    text.replace(shortLink(), QStringLiteral("<a href=\"") + CTrackView::linkAnchor
+                                  + QStringLiteral("\" style=\"color:#000000;text-decoration:none;\">\\1</a>"));
     return text;
 }
 
@@ -116,10 +121,12 @@ QString CDataLog::statusLine(const CStatus &status)
     shownName = screenName;
     if (shownName.endsWith(QLatin1Char('"')))
         shownName.chop(1);
-    line += QStringLiteral("<a href=\"") + QString::fromLatin1(BuildSettings::profilePageBase) + CHtml::escape(screenName)
-        + QStringLiteral("\" style=\"color:#0093c0;text-decoration:none;\" title=\"")
-        + CHtml::escape(CJsonEscapes::resolve(latin1Text(status.name()))) + QStringLiteral("\"><b>")
-        + CHtml::escape(shownName)
+    // The profile page and the name go with the paragraph, not into its
+    // anchor (see CTrackView).
+    profile = QString::fromLatin1(BuildSettings::profilePageBase) + screenName;
+    authorName = CJsonEscapes::resolve(latin1Text(status.name()));
+    line += QStringLiteral("<a href=\"") + CTrackView::authorAnchor
+        + QStringLiteral("\" style=\"color:#0093c0;text-decoration:none;\"><b>") + CHtml::escape(shownName)
         + QStringLiteral("</b></a>: ");
     line += body(status);
     return line;
@@ -149,6 +156,7 @@ void CDataLog::dispatch(const std::vector<CStatus> &statuses, QListWidget *track
             }
             QTextEdit *view = views->at(j);
             view->append(line);
+            view->document()->lastBlock().setUserData(new CStatusBlockData(profile, authorName));
             const bool notice = noticeCounters.bump(j);
             if (notice)
                 view->append(noticeLine);
@@ -183,6 +191,19 @@ void CDataLog::trimView(QTextEdit *view, ViewFill &fill)
     }
     QTextDocument *document = view->document();
     const int first = fill.trimmed ? 1 : 0;
+
+    // A reader scrolled back keeps the paragraph at the top of the view where
+    // it is; one at the bottom stays there as the range shrinks.
+    QScrollBar *bar = view->verticalScrollBar();
+    QAbstractTextDocumentLayout *layout = document->documentLayout();
+    int topBlock = -1;
+    qreal topOffset = 0;
+    if (bar->value() < bar->maximum()) {
+        const QTextBlock top = document->findBlock(layout->hitTest(QPointF(0, bar->value()), Qt::FuzzyHit));
+        topBlock = top.blockNumber();
+        topOffset = bar->value() - layout->blockBoundingRect(top).top();
+    }
+
     QTextCursor cursor(document);
     cursor.setPosition(document->findBlockByNumber(first).position());
     const QTextBlock kept = document->findBlockByNumber(first + dropped);
@@ -191,13 +212,25 @@ void CDataLog::trimView(QTextEdit *view, ViewFill &fill)
     else
         cursor.movePosition(QTextCursor::End, QTextCursor::KeepAnchor);
     cursor.removeSelectedText();
-    if (fill.trimmed)
+    const int noteAdded = fill.trimmed ? 0 : 1;
+    if (!fill.trimmed) {
+        // The first paragraph says where the dropped statuses are.
+        cursor.insertBlock();
+        cursor.movePosition(QTextCursor::Start);
+        cursor.insertHtml(recordToDisk ? trimmedNote : trimmedNoteUnrecorded);
+        fill.trimmed = true;
+    }
+
+    if (topBlock < 0)
         return;
-    // The first paragraph says where the dropped statuses are.
-    cursor.insertBlock();
-    cursor.movePosition(QTextCursor::Start);
-    cursor.insertHtml(recordToDisk ? trimmedNote : trimmedNoteUnrecorded);
-    fill.trimmed = true;
+    if (topBlock >= first && topBlock < first + dropped) {
+        // Its paragraph is gone: the view shows its new top.
+        bar->setValue(0);
+        return;
+    }
+    const QTextBlock top = document->findBlockByNumber(topBlock < first ? topBlock : topBlock - dropped + noteAdded);
+    if (top.isValid())
+        bar->setValue(qRound(layout->blockBoundingRect(top).top() + topOffset));
 }
 
 void CDataLog::closeStreams(CStatusLog *statusLog)

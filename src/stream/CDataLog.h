@@ -72,6 +72,9 @@ private:
     int viewLimit;
     QString line;
     QString shownName;
+    // Scratch: the author's profile page and name of the status line being built.
+    QString profile;
+    QString authorName;
     QDateTime stamp;
     bool recordToDisk = true;
 };

@@ -65,6 +65,25 @@ QStringList paragraphs(const QTextEdit *pane)
     return out;
 }
 
+QList<ShownLink> links(const QTextEdit *view, int paragraph)
+{
+    QList<ShownLink> out;
+    if (!view)
+        return out;
+    const QTextBlock block = view->document()->findBlockByNumber(paragraph);
+    QString previous;
+    for (QTextBlock::iterator it = block.begin(); !it.atEnd(); ++it) {
+        const QTextCharFormat format = it.fragment().charFormat();
+        const QString href = format.isAnchor() ? format.anchorHref() : QString();
+        if (!href.isEmpty() && href != previous) {
+            const int position = it.fragment().position();
+            out.append({position, CTrackView::linkAt(view->document(), position)});
+        }
+        previous = href;
+    }
+    return out;
+}
+
 QStringList statusLines(const QTextEdit *pane)
 {
     static const QRegularExpression stamped(QStringLiteral("^\\[\\d+\\] (.*)$"));

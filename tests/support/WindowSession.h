@@ -1,6 +1,9 @@
 #pragma once
 
+#include "app/CTrackView.h"
+
 #include <QByteArray>
+#include <QList>
 #include <QString>
 #include <QStringList>
 
@@ -34,6 +37,15 @@ QByteArray readAll(const QString &path);
 // A missing pane has none either, so a view that is not there fails a
 // comparison instead of crashing the test.
 QStringList paragraphs(const QTextEdit *pane);
+// Every link of a paragraph of a track view, in order, as a click or a hover
+// resolves it, with the document position of its first character.
+struct ShownLink
+{
+    int position;
+    CTrackView::Link link;
+};
+QList<ShownLink> links(const QTextEdit *view, int paragraph);
+
 // The time-stamped status lines as "kind: message".
 QStringList statusLines(const QTextEdit *pane);
 
