@@ -96,7 +96,8 @@ private slots:
         QVERIFY(finished.wait(10000));
         QTRY_COMPARE(s.listen->text(), QStringLiteral("&Listen"));
 
-        QCOMPARE(paragraphs(s.view(0)), QStringList({QStringLiteral("author: caf\u00e9 and tea")}));
+        QCOMPARE(paragraphs(s.view(0)),
+                 QStringList({QStringLiteral("author: caf\u00e9 and tea"), QStringLiteral("author: CAF in capitals")}));
         QCOMPARE(paragraphs(s.view(1)),
                  QStringList({QStringLiteral("author: caf\u00e9 and tea"), QStringLiteral("author: tea / \"cups\"")}));
         // The row that is not current was marked unread.
@@ -107,7 +108,7 @@ private slots:
         QFile caf(logFolder() + QDir::separator() + files.filter(QStringLiteral("caf-")).value(0));
         QVERIFY(caf.open(QIODevice::ReadOnly));
         const QByteArray content = caf.readAll();
-        // The log matches the lower-cased text, so the capitals reach it; the view does not show them.
+        // The log and the view both compare A to Z without case.
         const QRegularExpression shape(QStringLiteral(
             "^<\\?xml version=\"1.0\" encoding=\"UTF-8\"\\?>\n<tStream>\n\t<feed>\n"
             "\t\t<entry broadcastServerTime=\"1219842525\" localTime=\"\\d+\" length=\"17\" author=\"An Author\" "

@@ -209,7 +209,7 @@ private slots:
         QCOMPARE(links.first().link.toolTip, QStringLiteral("Some One"));
     }
 
-    void dispatchMatchesRawTextCaseSensitively()
+    void dispatchAppendsToEveryMatchingRow()
     {
         Fixture f({QStringLiteral("alpha"), QString(), QStringLiteral("Beta")});
         f.dispatch({makeStatus("alpha and Beta"), makeStatus("only beta"), makeStatus("\\u00e9 alpha")});
@@ -218,8 +218,41 @@ private slots:
                                                QStringLiteral("someone: \u00e9 alpha")}));
         // The empty middle track matches every status.
         QCOMPARE(f.paragraphs(1).size(), 3);
-        QCOMPARE(f.paragraphs(2), QStringList({QStringLiteral("someone: alpha and Beta")}));
+        QCOMPARE(f.paragraphs(2), QStringList({QStringLiteral("someone: alpha and Beta"),
+                                               QStringLiteral("someone: only beta")}));
         QCOMPARE(f.state.statusesShown, 3u);
+    }
+
+    void dispatchMatchesTracksWithoutCaseOfAToZ_data()
+    {
+        QTest::addColumn<QString>("track");
+        QTest::addColumn<QByteArray>("text");
+        QTest::addColumn<bool>("shown");
+        QTest::newRow("same case") << QStringLiteral("tea") << QByteArray("tea time") << true;
+        QTest::newRow("capitals in the text") << QStringLiteral("rt") << QByteArray("RT @ann: tea") << true;
+        QTest::newRow("capitals in a hashtag") << QStringLiteral("#led") << QByteArray("new #LED strips") << true;
+        QTest::newRow("a sentence's first word") << QStringLiteral("python") << QByteArray("Python is out") << true;
+        QTest::newRow("a track that differs only in case") << QStringLiteral("Beta") << QByteArray("only bEtA") << true;
+        QTest::newRow("not there") << QStringLiteral("tea") << QByteArray("coffee") << false;
+        QTest::newRow("beyond ASCII is not folded") << QStringLiteral("\u00c9t\u00e9") << QByteArray("\xe9t\xe9")
+                                                    << false;
+        QTest::newRow("beyond ASCII, the same bytes") << QStringLiteral("\u00c9t\u00e9") << QByteArray("\xc9t\xe9!")
+                                                      << true;
+    }
+
+    void dispatchMatchesTracksWithoutCaseOfAToZ()
+    {
+        QFETCH(QString, track);
+        QFETCH(QByteArray, text);
+        QFETCH(bool, shown);
+        Fixture f({track, QStringLiteral("other")});
+        f.list.setCurrentRow(1);
+        for (int i = 0; i < 150; ++i)
+            f.dispatch({makeStatus(text.toStdString())});
+        QCOMPARE(f.paragraphs(0).size(), shown ? 151 : 0);
+        // The unread mark and the notice follow what the view shows.
+        QCOMPARE(f.list.item(0)->foreground().color() == QColor(0, 0, 255), shown);
+        QCOMPARE(notices(f), shown ? 1 : 0);
     }
 
     void dispatchCountsUnmatchedStatuses()

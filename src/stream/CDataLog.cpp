@@ -136,18 +136,24 @@ void CDataLog::dispatch(const std::vector<CStatus> &statuses, QListWidget *track
                         CStreamState *state)
 {
     const int rows = trackList->count();
+    // A row shows the statuses whose raw text holds its track, A to Z compared
+    // without case, as the capture logs compare.
     QVector<std::string> tracks;
     tracks.reserve(rows);
-    for (int j = 0; j < rows; ++j)
+    for (int j = 0; j < rows; ++j) {
         tracks.append(trackList->item(j)->text().toLatin1().toStdString());
+        lowerAscii(tracks.last());
+    }
 
     for (const CStatus &status : statuses) {
         if (recordToDisk)
             logSet.write(status);
 
+        loweredText = status.text();
+        lowerAscii(loweredText);
         bool rendered = false;
         for (int j = 0; j < rows && j < views->size(); ++j) {
-            if (status.text().find(tracks.at(j)) == std::string::npos)
+            if (loweredText.find(tracks.at(j)) == std::string::npos)
                 continue;
             // The paragraph is the same for every matching row; build it once.
             if (!rendered) {

@@ -71,6 +71,8 @@ private:
     std::vector<ViewFill> viewFills;
     int viewLimit;
     QString line;
+    // Scratch: the text of the status being dispatched, A to Z lowered.
+    std::string loweredText;
     QString shownName;
     // Scratch: the author's profile page and name of the status line being built.
     QString profile;

@@ -45,3 +45,11 @@ int statusTime(const CStatus &status)
 {
     return CStatusUtil().timeFromCreatedAt(status.createdAt());
 }
+
+void lowerAscii(std::string &text)
+{
+    for (char &c : text) {
+        if (c >= 'A' && c <= 'Z')
+            c = static_cast<char>(c - 'A' + 'a');
+    }
+}

@@ -24,3 +24,7 @@ private:
 
 // The Unix time of a status's created_at, with a CStatusUtil of its own.
 int statusTime(const CStatus &status);
+
+// A to Z lowered, every other byte (UTF-8, escapes) as it is: how the capture
+// logs and the views compare a status's text with their tracks.
+void lowerAscii(std::string &text);

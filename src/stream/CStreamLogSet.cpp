@@ -1,25 +1,13 @@
 #include "stream/CStreamLogSet.h"
 
 #include "stream/CStatus.h"
+#include "stream/CStatusUtil.h"
 #include "stream/CStreamLog.h"
 
 #include <QFile>
 #include <QString>
 
 #include <algorithm>
-
-namespace {
-
-// A to Z only: the stream's other bytes (UTF-8, escapes) stay as they are.
-void lowerAscii(std::string &text)
-{
-    for (char &c : text) {
-        if (c >= 'A' && c <= 'Z')
-            c = static_cast<char>(c - 'A' + 'a');
-    }
-}
-
-} // namespace
 
 void CStreamLogSet::keepFailure(CStreamLog &log, std::vector<Failure> &failures)
 {
