@@ -221,6 +221,20 @@ void TestUpdateQuery::judging_data()
     QTest::newRow("bar beyond the bound") << QList{answer(tooLong + "\n1.06|")} << true << Box::UpToDate << QString();
     QTest::newRow("offer before the bound, long tail")
         << QList{answer("1.06|" + tooLong)} << false << Box::Offer << QStringLiteral("1.06");
+
+    // An error page is no answer of the service; a check that asked says so.
+    const QByteArray notFound = "HTTP/1.0 404 Not Found\r\nContent-Type: text/html\r\n\r\n"
+                                "<html><body><h1>Not Found</h1></body></html>";
+    const QByteArray serverError = "HTTP/1.1 500 Internal Server Error\r\n\r\nerror|trace";
+    QTest::newRow("404 page, interactive") << QList{notFound} << true << Box::Unreachable << QString();
+    QTest::newRow("404 page, silent") << QList{notFound} << false << Box::None << QString();
+    QTest::newRow("500 with a bar, interactive") << QList{serverError} << true << Box::Unreachable << QString();
+    QTest::newRow("500 with a bar, silent") << QList{serverError} << false << Box::None << QString();
+    QTest::newRow("status line over two writes")
+        << QList<QByteArray>{"HTTP/1.1 5", "03 Service Unavailable\r\n\r\n1.06|"} << true << Box::Unreachable
+        << QString();
+    QTest::newRow("204, interactive") << QList<QByteArray>{"HTTP/1.1 204 No Content\r\n\r\n"} << true
+                                      << Box::UpToDate << QString();
 }
 
 void TestUpdateQuery::judging()

@@ -7,6 +7,7 @@
 #include <QDesktopServices>
 #include <QIcon>
 #include <QMessageBox>
+#include <QRegularExpression>
 #include <QStringList>
 #include <QUrl>
 
@@ -27,6 +28,15 @@ QString offeredVersion(const QString &reply)
     if (lines.isEmpty())
         return {};
     return lines.last();
+}
+
+// An answer whose HTTP status line says other than 2xx is an error page, not
+// an answer of the service; one without a status line is judged as it stands.
+bool isErrorPage(const QString &reply)
+{
+    static const QRegularExpression statusLine(QStringLiteral("^HTTP/\\d+(?:\\.\\d+)? +(\\d{3})(?: |\r|\n|$)"));
+    const QRegularExpressionMatch match = statusLine.match(reply);
+    return match.hasMatch() && !match.capturedView(1).startsWith(QLatin1Char('2'));
 }
 
 void prepareBox(QMessageBox &box, QMessageBox::Icon icon, const QString &text)
@@ -176,6 +186,11 @@ void CUpdateQuery::onDisconnect()
     if (!endExchange())
         return;
 
+    if (isErrorPage(reply)) {
+        if (interactive)
+            showUnreachable();
+        return;
+    }
     const QString offered = offeredVersion(reply);
     if (!offered.isNull())
         offer(offered);
