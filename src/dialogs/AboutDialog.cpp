@@ -3,6 +3,7 @@
 #include "buildsettings.h"
 #include "ui_AboutDialog.h"
 #include "util/CFileUtil.h"
+#include "util/CFormFit.h"
 
 #include <QColor>
 #include <QCoreApplication>
@@ -50,6 +51,7 @@ AboutDialog::AboutDialog(QWidget *parent) : QDialog(parent), ui(new Ui_AboutDial
     loadPane(ui->txtPrivacyPolicy, QStringLiteral("privacy-policy.txt"),
              QStringLiteral("Error: privacy policy is missing."),
              QStringLiteral("Error: privacy policy could not be loaded."));
+    CFormFit::fit(this);
 }
 
 AboutDialog::~AboutDialog()
@@ -60,6 +62,7 @@ AboutDialog::~AboutDialog()
 void AboutDialog::setVersion(const QString &version)
 {
     ui->lblVersion->setText(QLatin1String("Version ") + version);
+    CFormFit::fit(this);
 }
 
 void AboutDialog::on_cmdClose_clicked()
@@ -80,6 +83,8 @@ void AboutDialog::on_tabSections_currentChanged(int index)
     // Minimum equal to maximum: the user cannot resize it.
     setMinimumSize(size);
     setMaximumSize(size);
+    // Grown again where the fonts need more than these sizes.
+    CFormFit::fit(this);
 }
 
 void AboutDialog::on_lblLink_linkActivated(QString link)

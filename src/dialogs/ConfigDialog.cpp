@@ -5,6 +5,7 @@
 #include "config/AppConstants.h"
 #include "config/CConfig.h"
 #include "config/CDataFolders.h"
+#include "util/CFormFit.h"
 #include "util/CStringTokenizer.h"
 
 #include <QDir>
@@ -58,6 +59,7 @@ ConfigDialog::ConfigDialog(QWidget *parent)
     ui->setupUi(this);
     ui->chkCheckForUpdates->setChecked(true);
     ui->chkDiskLogging->setChecked(true);
+    CFormFit::fit(this);
 }
 
 ConfigDialog::~ConfigDialog()

@@ -5,6 +5,7 @@
 #include "config/CDataFolders.h"
 #include "dialogs/CReportBuilder.h"
 #include "util/CFileUtil.h"
+#include "util/CFormFit.h"
 #include "util/CStatusLog.h"
 
 #include <QAction>
@@ -217,6 +218,7 @@ void DataFileViewDialog::resizeEvent(QResizeEvent *event)
     ui->lstTracks->setGeometry(10, 10, 121, h - 58);
     ui->tblFiles->setGeometry(140, 10, w - 150, h - 58);
     ui->cmdClose->setGeometry(w - 81, h - 39, 71, 31);
+    CFormFit::fit(ui->cmdClose);
 }
 
 int DataFileViewDialog::selectedRow() const

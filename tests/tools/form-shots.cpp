@@ -1,0 +1,51 @@
+// Pictures of every form, each tab of each dialog in turn, as the user's
+// desktop shows them: form-shots <folder> writes one PNG each.
+#include "app/MainWindow.h"
+#include "dialogs/AboutDialog.h"
+#include "dialogs/ConfigDialog.h"
+#include "dialogs/DataFileViewDialog.h"
+
+#include <QApplication>
+#include <QDir>
+#include <QTabWidget>
+#include <QTest>
+
+namespace {
+void shoot(QWidget *window, const QString &path)
+{
+    window->show();
+    if (!QTest::qWaitForWindowExposed(window))
+        qFatal("%s is never shown", qPrintable(path));
+    QTest::qWait(200);
+    if (!window->grab().save(path))
+        qFatal("cannot write %s", qPrintable(path));
+}
+
+void shootEveryTab(QWidget *dialog, const QString &folder)
+{
+    const QString name = dialog->objectName();
+    const QList<QTabWidget *> tabWidgets = dialog->findChildren<QTabWidget *>();
+    if (tabWidgets.isEmpty())
+        shoot(dialog, folder + QStringLiteral("/%1.png").arg(name));
+    for (QTabWidget *tabs : tabWidgets) {
+        for (int i = 0; i < tabs->count(); ++i) {
+            tabs->setCurrentIndex(i);
+            shoot(dialog, folder + QStringLiteral("/%1-%2.png").arg(name).arg(i));
+        }
+        tabs->setCurrentIndex(0);
+    }
+    dialog->hide();
+}
+} // namespace
+
+int main(int argc, char *argv[])
+{
+    QApplication app(argc, argv);
+    const QString folder = argc > 1 ? QString::fromLocal8Bit(argv[1]) : QDir::currentPath();
+    MainWindow window;
+    shoot(&window, folder + QStringLiteral("/MainWindow.png"));
+    shootEveryTab(window.findChild<ConfigDialog *>(), folder);
+    shootEveryTab(window.findChild<AboutDialog *>(), folder);
+    shootEveryTab(window.findChild<DataFileViewDialog *>(), folder);
+    return 0;
+}
