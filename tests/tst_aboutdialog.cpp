@@ -1,4 +1,5 @@
 #include "TestMain.h"
+#include "TestSupport.h"
 #include "UrlRecorder.h"
 
 #include "buildsettings.h"
@@ -107,6 +108,7 @@ private:
 
 void TestAboutDialog::initTestCase()
 {
+    TestSupport::useSmallFont();
     QDesktopServices::setUrlHandler(QStringLiteral("http"), &recorder, "open");
 }
 

@@ -1,6 +1,7 @@
 #include "ModalAnswerer.h"
 #include "FileSizeLimit.h"
 #include "TestMain.h"
+#include "TestSupport.h"
 
 #include "config/CConfig.h"
 #include "config/CDataFolders.h"
@@ -144,6 +145,7 @@ class TestConfigDialog : public QObject
     Q_OBJECT
 
 private slots:
+    void initTestCase() { TestSupport::useSmallFont(); }
     void init();
 
     void initialForm();

@@ -1,6 +1,8 @@
 #include "TestSupport.h"
 
+#include <QApplication>
 #include <QDir>
+#include <QFont>
 #include <QFileInfo>
 #include <QSslCertificate>
 #include <QSslConfiguration>
@@ -37,6 +39,13 @@ void setZone(const char *zone)
 {
     qputenv("TZ", zone);
     tzset();
+}
+
+void useSmallFont()
+{
+    QFont small = QApplication::font();
+    small.setPointSize(6);
+    QApplication::setFont(small);
 }
 
 } // namespace TestSupport
