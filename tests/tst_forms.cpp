@@ -86,6 +86,10 @@ QStringList cutTextsOnEveryTab(QWidget *dialog)
     for (QTabWidget *tabs : tabWidgets) {
         for (int i = 0; i < tabs->count(); ++i) {
             tabs->setCurrentIndex(i);
+            // A page takes its place when its stack next lays it out.
+            QWidget *page = tabs->currentWidget();
+            if (!QTest::qWaitFor([page] { return page->geometry() == page->parentWidget()->rect(); }))
+                cut << nameOf(dialog) + QStringLiteral(": page %1 never laid out").arg(i);
             collect(QStringLiteral(", tab \"%1\"").arg(tabs->tabText(i)));
         }
         tabs->setCurrentIndex(0);
