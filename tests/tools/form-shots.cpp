@@ -7,7 +7,9 @@
 
 #include <QApplication>
 #include <QDir>
+#include <QFile>
 #include <QTabWidget>
+#include <QTemporaryDir>
 #include <QTest>
 
 namespace {
@@ -40,6 +42,11 @@ void shootEveryTab(QWidget *dialog, const QString &folder)
 
 int main(int argc, char *argv[])
 {
+    // A home of its own, so the user's own ~/.tressoly is never touched.
+    QTemporaryDir home;
+    if (!home.isValid())
+        return 1;
+    qputenv("HOME", QFile::encodeName(home.path()));
     QApplication app(argc, argv);
     const QString folder = argc > 1 ? QString::fromLocal8Bit(argv[1]) : QDir::currentPath();
     MainWindow window;
