@@ -20,8 +20,14 @@ QString withoutReferences(const QString &text)
     for (auto it = reference.globalMatch(text); it.hasNext();) {
         const QRegularExpressionMatch m = it.next();
         out += QStringView(text).mid(plain, m.capturedStart() - plain);
+        // Not through QString::fromUcs4, which drops a U+FEFF as a byte order mark.
         const char32_t code = m.captured(1).toUInt();
-        out += QString::fromUcs4(&code, 1);
+        if (QChar::requiresSurrogates(code)) {
+            out += QChar(QChar::highSurrogate(code));
+            out += QChar(QChar::lowSurrogate(code));
+        } else {
+            out += QChar(char16_t(code));
+        }
         plain = m.capturedEnd();
     }
     out += QStringView(text).mid(plain);

@@ -137,6 +137,7 @@ int main(int argc, char *argv[])
     // Single values as the report reads them back.
     seed("fuzz_unescape", QStringLiteral("escapes"), "caf\\u00e9 \\u00E9 \\u00zz \\ud83d\\ude00 a\\/b \\\"q\\\"");
     seed("fuzz_unescape", QStringLiteral("plain"), "no escapes at all");
+    seed("fuzz_unescape", QStringLiteral("byte-order-mark"), "\\ufeff at the start, \\uFEFF within");
     seed("fuzz_unescape", QStringLiteral("runs"), "\\\\\\u0041\\\\/\\\\\\\"");
     seed("fuzz_unescape", QStringLiteral("lines"), "one\\ntwo\\r\\n\\t\\\\n \\uD83D\\uDE33 \\ude33 \\x \\u12");
     return 0;
