@@ -13,12 +13,13 @@
 const QString CTrackView::authorAnchor = QStringLiteral("tressoly:author");
 const QString CTrackView::linkAnchor = QStringLiteral("tressoly:link");
 
-CTrackView::CTrackView(QTextBrowser *view) : QObject(view), view(view), bar(view->verticalScrollBar())
+CTrackView::CTrackView(QTextBrowser *view)
+    : QObject(view), view(view), viewport(view->viewport()), bar(view->verticalScrollBar())
 {
     view->setOpenLinks(false);
     connect(view, &QTextBrowser::anchorClicked, this, &CTrackView::open);
     view->installEventFilter(this);
-    view->viewport()->installEventFilter(this);
+    viewport->installEventFilter(this);
 
     // The range changes with every status and every resize; a reader at the
     // bottom stays there through both.
@@ -83,7 +84,7 @@ bool CTrackView::eventFilter(QObject *watched, QEvent *event)
 {
     if (watched == view && event->type() == QEvent::KeyPress) {
         clickPosition = -1;
-    } else if (watched == view->viewport()) {
+    } else if (watched == viewport) {
         if (event->type() == QEvent::MouseButtonRelease) {
             clickPosition = positionAt(static_cast<QMouseEvent *>(event)->position().toPoint());
         } else if (event->type() == QEvent::ToolTip) {
@@ -91,7 +92,7 @@ bool CTrackView::eventFilter(QObject *watched, QEvent *event)
             const Link link = linkAt(view->document(), positionAt(help->pos()));
             if (!link.toolTip.isEmpty()) {
                 // A name is the author's text, never markup.
-                QToolTip::showText(help->globalPos(), Qt::convertFromPlainText(link.toolTip), view->viewport());
+                QToolTip::showText(help->globalPos(), Qt::convertFromPlainText(link.toolTip), viewport);
                 return true;
             }
         }

@@ -57,6 +57,9 @@ private:
     void open(const QUrl &anchor);
 
     QTextBrowser *view;
+    // Kept, not asked of the view: the filter still sees events while the
+    // view is being destroyed.
+    QWidget *viewport;
     QScrollBar *bar;
     // Where the last mouse release was, for the anchor that it clicks; -1 after a key.
     int clickPosition = -1;
