@@ -26,8 +26,14 @@ CInstanceLock::~CInstanceLock()
     // The segment detaches first, so a start that sees the file lock free
     // finds the segment gone as well.
     segment.detach();
+    closeLockFile();
+}
+
+void CInstanceLock::closeLockFile()
+{
     if (lockFile >= 0)
         ::close(lockFile);
+    lockFile = -1;
 }
 
 bool CInstanceLock::acquire()
@@ -44,8 +50,7 @@ bool CInstanceLock::acquire()
 
     if (::flock(lockFile, LOCK_EX | LOCK_NB) != 0) {
         const bool heldByRunningInstance = errno == EWOULDBLOCK;
-        ::close(lockFile);
-        lockFile = -1;
+        closeLockFile();
         return heldByRunningInstance ? false : acquireSegmentAlone();
     }
 
@@ -54,8 +59,7 @@ bool CInstanceLock::acquire()
     if (segment.create(segmentSize, QSharedMemory::ReadWrite)
         || (segment.error() == QSharedMemory::AlreadyExists && segment.attach(QSharedMemory::ReadWrite)))
         return true;
-    ::close(lockFile);
-    lockFile = -1;
+    closeLockFile();
     return false;
 }
 

@@ -20,6 +20,7 @@ public:
 private:
     // True when the segment is ours, judged by the segment alone.
     bool acquireSegmentAlone();
+    void closeLockFile();
 
     QString lockFilePath;
     QSharedMemory segment;

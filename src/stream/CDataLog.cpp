@@ -146,11 +146,12 @@ void CDataLog::dispatch(const std::vector<CStatus> &statuses, QListWidget *track
     }
 
     for (const CStatus &status : statuses) {
-        if (recordToDisk)
-            logSet.write(status);
-
+        // Lowered once for the capture logs and the views.
         loweredText = status.text();
         lowerAscii(loweredText);
+        if (recordToDisk)
+            logSet.write(status, loweredText);
+
         bool rendered = false;
         for (int j = 0; j < rows && j < views->size(); ++j) {
             if (loweredText.find(tracks.at(j)) == std::string::npos)

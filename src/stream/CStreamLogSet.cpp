@@ -49,9 +49,14 @@ void CStreamLogSet::write(const CStatus &status)
 {
     m_scratch = status.text();
     lowerAscii(m_scratch);
+    write(status, m_scratch);
+}
+
+void CStreamLogSet::write(const CStatus &status, const std::string &loweredText)
+{
     const std::size_t n = std::min(tokens.size(), m_logs.size());
     for (std::size_t i = 0; i < n; ++i) {
-        if (m_scratch.find(tokens[i]) != std::string::npos)
+        if (loweredText.find(tokens[i]) != std::string::npos)
             m_logs[i]->writeEntry(status);
     }
 }

@@ -33,6 +33,9 @@ public:
     void open(std::string tracks);
     // An entry in the log of every track that the lower-cased text contains.
     void write(const CStatus &status);
+    // The same with the status's text already lowered (lowerAscii), for a
+    // caller that compares it with tracks of its own too.
+    void write(const CStatus &status, const std::string &loweredText);
     // Closes and deletes the logs, last first.
     void closeAll();
     std::vector<std::string> emptyLogFiles() const;
