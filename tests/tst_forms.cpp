@@ -15,6 +15,8 @@
 #include <QTabBar>
 #include <QTabWidget>
 
+#include <cstdlib>
+
 namespace {
 QString nameOf(const QWidget *widget)
 {
@@ -97,14 +99,41 @@ QStringList cutTextsOnEveryTab(QWidget *dialog)
     dialog->hide();
     return cut;
 }
+// Where a dialog's button stands, shown, when it is not `right` and `bottom`
+// pixels (one more or less) from the dialog's far edges.
+QStringList offCorner(QWidget *dialog, const QString &button, int right, int bottom, const QString &where)
+{
+    const bool wasHidden = !dialog->isVisible();
+    if (wasHidden) {
+        dialog->show();
+        if (!QTest::qWaitForWindowExposed(dialog))
+            return {nameOf(dialog) + QStringLiteral(" is never shown")};
+    }
+    QCoreApplication::processEvents();
+    auto *widget = dialog->findChild<QPushButton *>(button);
+    if (!widget)
+        return {nameOf(dialog) + QStringLiteral(" has no ") + button};
+    const QRect g = widget->geometry();
+    const int actualRight = dialog->width() - g.x() - g.width();
+    const int actualBottom = dialog->height() - g.y() - g.height();
+    if (wasHidden)
+        dialog->hide();
+    if (std::abs(actualRight - right) <= 1 && std::abs(actualBottom - bottom) <= 1)
+        return {};
+    return {QStringLiteral("%1%2: %3 is %4 px from the right edge and %5 from the bottom, not %6 and %7")
+                .arg(nameOf(dialog), where, button)
+                .arg(actualRight)
+                .arg(actualBottom)
+                .arg(right)
+                .arg(bottom)};
+}
 } // namespace
 
 class TestForms : public QObject
 {
     Q_OBJECT
 
-private slots:
-    void everyTextIsWhole_data()
+    static void fonts()
     {
         // Points of the desktop's font; 0 keeps the machine's own.
         QTest::addColumn<int>("points");
@@ -113,16 +142,25 @@ private slots:
         QTest::newRow("a large font, 16 pt") << 16;
     }
 
-    void everyTextIsWhole()
+    // The application's font at `points` until the guard goes.
+    static auto useFont(int points)
     {
-        QFETCH(int, points);
         const QFont machineFont = QApplication::font();
-        const auto restore = qScopeGuard([machineFont] { QApplication::setFont(machineFont); });
         if (points) {
             QFont larger = machineFont;
             larger.setPointSize(points);
             QApplication::setFont(larger);
         }
+        return qScopeGuard([machineFont] { QApplication::setFont(machineFont); });
+    }
+
+private slots:
+    void everyTextIsWhole_data() { fonts(); }
+
+    void everyTextIsWhole()
+    {
+        QFETCH(int, points);
+        const auto restore = useFont(points);
 
         MainWindow window;
         window.show();
@@ -132,6 +170,43 @@ private slots:
         cut += cutTextsOnEveryTab(window.findChild<AboutDialog *>());
         cut += cutTextsOnEveryTab(window.findChild<DataFileViewDialog *>());
         QVERIFY2(cut.isEmpty(), qPrintable(cut.join(QLatin1Char('\n'))));
+    }
+
+    // A grown dialog keeps its okay or close button at the form's distances
+    // from its right and bottom edges, on every tab and back again.
+    void okayAndCloseStayInTheirCorner_data() { fonts(); }
+
+    void okayAndCloseStayInTheirCorner()
+    {
+        QFETCH(int, points);
+        const auto restore = useFont(points);
+
+        MainWindow window;
+        QStringList astray;
+        auto *config = window.findChild<ConfigDialog *>();
+        astray += offCorner(config, QStringLiteral("cmdSave"), 10, 9, QString());
+
+        auto *about = window.findChild<AboutDialog *>();
+        auto *tabs = about->findChild<QTabWidget *>();
+        about->show();
+        QVERIFY(QTest::qWaitForWindowExposed(about));
+        // Out to every tab from the first and back, then from the last tab to each.
+        QList<int> order;
+        for (int i = 1; i < tabs->count(); ++i)
+            order << i << 0;
+        for (int i = tabs->count() - 2; i >= 0; --i)
+            order << tabs->count() - 1 << i;
+        for (int index : std::as_const(order)) {
+            tabs->setCurrentIndex(index);
+            const bool compact = index == 0;
+            astray += offCorner(about, QStringLiteral("cmdClose"), compact ? 11 : 9, compact ? 9 : 13,
+                                QStringLiteral(", tab \"%1\"").arg(tabs->tabText(index)));
+        }
+        about->hide();
+
+        auto *browser = window.findChild<DataFileViewDialog *>();
+        astray += offCorner(browser, QStringLiteral("cmdClose"), 10, 8, QString());
+        QVERIFY2(astray.isEmpty(), qPrintable(astray.join(QLatin1Char('\n'))));
     }
 
     void aCutTextIsFound()

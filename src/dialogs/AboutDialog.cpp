@@ -15,10 +15,12 @@
 namespace {
 constexpr QSize compactSize(286, 200);
 constexpr QSize compactTabsSize(267, 141);
-constexpr QPoint compactClosePos(200, 160);
 constexpr QSize fullSize(424, 294);
 constexpr QSize fullTabsSize(407, 231);
-constexpr QPoint fullClosePos(340, 250);
+// The close button's distances from the dialog's right and bottom edges.
+constexpr QPoint compactCloseMargins(11, 9);
+constexpr QPoint fullCloseMargins(9, 13);
+constexpr QSize closeSize(75, 31);
 
 // Fills a pane from a text file beside the program, or says why it cannot.
 void loadPane(QPlainTextEdit *pane, const QString &fileName, const QString &missingText,
@@ -51,7 +53,7 @@ AboutDialog::AboutDialog(QWidget *parent) : QDialog(parent), ui(new Ui_AboutDial
     loadPane(ui->txtPrivacyPolicy, QStringLiteral("privacy-policy.txt"),
              QStringLiteral("Error: privacy policy is missing."),
              QStringLiteral("Error: privacy policy could not be loaded."));
-    CFormFit::fit(this);
+    fitToFonts();
 }
 
 AboutDialog::~AboutDialog()
@@ -62,7 +64,7 @@ AboutDialog::~AboutDialog()
 void AboutDialog::setVersion(const QString &version)
 {
     ui->lblVersion->setText(QLatin1String("Version ") + version);
-    CFormFit::fit(this);
+    fitToFonts();
 }
 
 void AboutDialog::on_cmdClose_clicked()
@@ -77,14 +79,25 @@ void AboutDialog::on_tabSections_currentChanged(int index)
     const bool compact = index == 0;
     const QSize size = compact ? compactSize : fullSize;
 
-    ui->cmdClose->move(compact ? compactClosePos : fullClosePos);
+    const QPoint margins = compact ? compactCloseMargins : fullCloseMargins;
+    // The button at its own size, so that fitting grows the dialog for it
+    // on every tab as it did when the dialog was made.
+    ui->cmdClose->setGeometry(QRect(QPoint(size.width() - margins.x() - closeSize.width(),
+                                           size.height() - margins.y() - closeSize.height()),
+                                    closeSize));
     resize(size);
     ui->tabSections->resize(compact ? compactTabsSize : fullTabsSize);
     // Minimum equal to maximum: the user cannot resize it.
     setMinimumSize(size);
     setMaximumSize(size);
     // Grown again where the fonts need more than these sizes.
-    CFormFit::fit(this);
+    fitToFonts();
+}
+
+void AboutDialog::fitToFonts()
+{
+    const QPoint margins = ui->tabSections->currentIndex() == 0 ? compactCloseMargins : fullCloseMargins;
+    CFormFit::fit(this, ui->cmdClose, margins.x(), margins.y());
 }
 
 void AboutDialog::on_lblLink_linkActivated(QString link)

@@ -25,5 +25,7 @@ private slots:
     void on_lblLink_linkActivated(QString link);
 
 private:
+    // Grows the dialog for its texts and keeps the close button in its corner.
+    void fitToFonts();
     Ui_AboutDialog *ui = nullptr;
 };

@@ -59,7 +59,7 @@ ConfigDialog::ConfigDialog(QWidget *parent)
     ui->setupUi(this);
     ui->chkCheckForUpdates->setChecked(true);
     ui->chkDiskLogging->setChecked(true);
-    CFormFit::fit(this);
+    CFormFit::fit(this, ui->cmdSave, 10, 9);
 }
 
 ConfigDialog::~ConfigDialog()

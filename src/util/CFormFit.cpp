@@ -146,3 +146,15 @@ void CFormFit::fit(QWidget *form)
 {
     fitWidget(form);
 }
+
+void CFormFit::fit(QWidget *form, QWidget *corner, int right, int bottom)
+{
+    fitWidget(form);
+    keepInCorner(corner, right, bottom);
+}
+
+void CFormFit::keepInCorner(QWidget *widget, int right, int bottom)
+{
+    const QSize room = widget->parentWidget()->size();
+    widget->move(room.width() - right - widget->width(), room.height() - bottom - widget->height());
+}

@@ -13,4 +13,9 @@ class CFormFit
 {
 public:
     static void fit(QWidget *form);
+    // Fits the form and stands `corner` (its okay or close button) `right`
+    // and `bottom` pixels from the form's far edges.
+    static void fit(QWidget *form, QWidget *corner, int right, int bottom);
+    // Stands a widget `right` and `bottom` pixels from its parent's far edges.
+    static void keepInCorner(QWidget *widget, int right, int bottom);
 };
