@@ -1,5 +1,6 @@
 // Pictures of every form, each tab of each dialog in turn, as the user's
-// desktop shows them: form-shots <folder> writes one PNG each.
+// desktop shows them: form-shots <folder> [points] writes one PNG each, in
+// the desktop's font, or in it at that many points.
 #include "app/MainWindow.h"
 #include "dialogs/AboutDialog.h"
 #include "dialogs/ConfigDialog.h"
@@ -7,6 +8,7 @@
 
 #include <QApplication>
 #include <QDir>
+#include <QFont>
 #include <QFile>
 #include <QTabWidget>
 #include <QTemporaryDir>
@@ -49,6 +51,15 @@ int main(int argc, char *argv[])
     qputenv("HOME", QFile::encodeName(home.path()));
     QApplication app(argc, argv);
     const QString folder = argc > 1 ? QString::fromLocal8Bit(argv[1]) : QDir::currentPath();
+    if (argc > 2) {
+        QFont font = QApplication::font();
+        bool ok = false;
+        const int points = QByteArray(argv[2]).toInt(&ok);
+        if (!ok || points <= 0)
+            qFatal("not a point size: %s", argv[2]);
+        font.setPointSize(points);
+        QApplication::setFont(font);
+    }
     MainWindow window;
     shoot(&window, folder + QStringLiteral("/MainWindow.png"));
     shootEveryTab(window.findChild<ConfigDialog *>(), folder);
