@@ -1,5 +1,6 @@
 // Every text of every form whole, in the fonts of the machine and in larger ones.
 #include "TestMain.h"
+#include "TestSupport.h"
 
 #include "app/MainWindow.h"
 #include "dialogs/AboutDialog.h"
@@ -146,11 +147,8 @@ class TestForms : public QObject
     static auto useFont(int points)
     {
         const QFont machineFont = QApplication::font();
-        if (points) {
-            QFont larger = machineFont;
-            larger.setPointSize(points);
-            QApplication::setFont(larger);
-        }
+        if (points)
+            TestSupport::useFontSize(points);
         return qScopeGuard([machineFont] { QApplication::setFont(machineFont); });
     }
 

@@ -217,8 +217,8 @@ void DataFileViewDialog::resizeEvent(QResizeEvent *event)
     const int h = height();
     ui->lstTracks->setGeometry(10, 10, 121, h - 58);
     ui->tblFiles->setGeometry(140, 10, w - 150, h - 58);
-    ui->cmdClose->setGeometry(w - 81, h - 39, 71, 31);
-    // A button grown for its text still ends at the corner's margins.
+    // At its own size, grown if its text needs it, then at the corner's margins.
+    ui->cmdClose->resize(71, 31);
     CFormFit::fit(ui->cmdClose);
     CFormFit::keepInCorner(ui->cmdClose, 10, 8);
 }

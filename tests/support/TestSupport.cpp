@@ -41,11 +41,16 @@ void setZone(const char *zone)
     tzset();
 }
 
+void useFontSize(int points)
+{
+    QFont font = QApplication::font();
+    font.setPointSize(points);
+    QApplication::setFont(font);
+}
+
 void useSmallFont()
 {
-    QFont small = QApplication::font();
-    small.setPointSize(6);
-    QApplication::setFont(small);
+    useFontSize(6);
 }
 
 } // namespace TestSupport

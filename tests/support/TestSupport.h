@@ -16,6 +16,8 @@ void trustTestAuthority();
 // Sets the process's time zone (a TZ value such as "UTC") and makes the C
 // library read it again, so local-time conversions follow at once.
 void setZone(const char *zone);
+// The application's font at `points` points, of the same family.
+void useFontSize(int points);
 // A font small enough that the forms' own geometry holds every text, so a test
 // of that geometry does not depend on the machine's fonts (tst_forms covers those).
 void useSmallFont();

@@ -1,6 +1,8 @@
 // Pictures of every form, each tab of each dialog in turn, as the user's
 // desktop shows them: form-shots <folder> [points] writes one PNG each, in
 // the desktop's font, or in it at that many points.
+#include "TestSupport.h"
+
 #include "app/MainWindow.h"
 #include "dialogs/AboutDialog.h"
 #include "dialogs/ConfigDialog.h"
@@ -8,7 +10,6 @@
 
 #include <QApplication>
 #include <QDir>
-#include <QFont>
 #include <QFile>
 #include <QTabWidget>
 #include <QTemporaryDir>
@@ -52,13 +53,11 @@ int main(int argc, char *argv[])
     QApplication app(argc, argv);
     const QString folder = argc > 1 ? QString::fromLocal8Bit(argv[1]) : QDir::currentPath();
     if (argc > 2) {
-        QFont font = QApplication::font();
         bool ok = false;
         const int points = QByteArray(argv[2]).toInt(&ok);
         if (!ok || points <= 0)
             qFatal("not a point size: %s", argv[2]);
-        font.setPointSize(points);
-        QApplication::setFont(font);
+        TestSupport::useFontSize(points);
     }
     MainWindow window;
     shoot(&window, folder + QStringLiteral("/MainWindow.png"));
