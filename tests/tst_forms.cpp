@@ -6,17 +6,22 @@
 #include "dialogs/AboutDialog.h"
 #include "dialogs/ConfigDialog.h"
 #include "dialogs/DataFileViewDialog.h"
+#include "util/CFormFit.h"
 
 #include <QAbstractButton>
 #include <QApplication>
+#include <QGroupBox>
 #include <QLabel>
+#include <QLayout>
 #include <QPushButton>
 #include <QScopeGuard>
 #include <QStyle>
 #include <QTabBar>
 #include <QTabWidget>
 
+#include <array>
 #include <cstdlib>
+#include <functional>
 
 namespace {
 QString nameOf(const QWidget *widget)
@@ -71,18 +76,96 @@ QStringList cutTexts(QWidget *window)
     return cut;
 }
 
-// The cut texts of a dialog, shown on each of its tabs in turn.
-QStringList cutTextsOnEveryTab(QWidget *dialog)
+// The widgets that hold the forms' own placed children: the window, its
+// group boxes and the pages of its tab widgets.
+QList<QWidget *> formContainers(QWidget *window)
 {
-    QStringList cut;
+    QList<QWidget *> containers{window};
+    for (QWidget *widget : window->findChildren<QWidget *>()) {
+        auto *tabs = widget->parentWidget() ? qobject_cast<QTabWidget *>(widget->parentWidget()->parentWidget())
+                                            : nullptr;
+        if (qobject_cast<QGroupBox *>(widget) || (tabs && tabs->indexOf(widget) >= 0))
+            containers << widget;
+    }
+    return containers;
+}
+
+// The children of a container that the form places; those shown now only,
+// given the window.
+QList<QWidget *> placedChildren(QWidget *container, QWidget *shownIn = nullptr)
+{
+    QList<QWidget *> children;
+    for (QWidget *child : container->findChildren<QWidget *>(Qt::FindDirectChildrenOnly)) {
+        const bool byLayout = container->layout() && container->layout()->indexOf(child) >= 0;
+        if (!child->isWindow() && !byLayout && (!shownIn || child->isVisibleTo(shownIn)))
+            children << child;
+    }
+    return children;
+}
+
+// The edges of every placed child of the dialogs, by container and name.
+using Edges = std::array<int, 4>;
+QHash<QString, QHash<QString, Edges>> dialogEdges(MainWindow &window)
+{
+    QHash<QString, QHash<QString, Edges>> edges;
+    const QList<QWidget *> dialogs{window.findChild<ConfigDialog *>(), window.findChild<AboutDialog *>(),
+                                   window.findChild<DataFileViewDialog *>()};
+    for (QWidget *dialog : dialogs) {
+        for (QWidget *container : formContainers(dialog)) {
+            for (QWidget *child : placedChildren(container)) {
+                const QRect g = child->geometry();
+                edges[nameOf(dialog) + QLatin1Char('/') + nameOf(container)][nameOf(child)] =
+                    Edges{g.left(), g.right(), g.top(), g.bottom()};
+            }
+        }
+    }
+    return edges;
+}
+
+// What covers what as shown now: two siblings that overlap by more than the
+// pixel or two that the forms' own geometry has, and a child of a group box
+// that stands on the group's title.
+QStringList coveredTexts(QWidget *window)
+{
+    QStringList covered;
+    for (QWidget *container : formContainers(window)) {
+        if (!container->isVisibleTo(window) && container != window)
+            continue;
+        const QList<QWidget *> children = placedChildren(container, window);
+        for (int i = 0; i < children.size(); ++i) {
+            for (int j = i + 1; j < children.size(); ++j) {
+                const QRect both = children[i]->geometry().intersected(children[j]->geometry());
+                if (both.width() > 2 && both.height() > 2)
+                    covered << QStringLiteral("%1 and %2 overlap by %3 x %4")
+                                   .arg(nameOf(children[i]), nameOf(children[j]))
+                                   .arg(both.width())
+                                   .arg(both.height());
+            }
+        }
+        auto *group = qobject_cast<QGroupBox *>(container);
+        if (!group)
+            continue;
+        const QRect title = CFormFit::groupTitle(group);
+        for (QWidget *child : children) {
+            if (child->geometry().intersects(title))
+                covered << QStringLiteral("%1 stands on the title of %2").arg(nameOf(child), nameOf(group));
+        }
+    }
+    return covered;
+}
+
+// What `check` finds in a dialog, shown on each of its tabs in turn.
+QStringList onEveryTab(QWidget *dialog, const std::function<QStringList(QWidget *)> &check)
+{
+    QStringList found;
     dialog->show();
     if (!QTest::qWaitForWindowExposed(dialog))
         return {nameOf(dialog) + QStringLiteral(" is never shown")};
     const QList<QTabWidget *> tabWidgets = dialog->findChildren<QTabWidget *>();
     const auto collect = [&](const QString &where) {
         QCoreApplication::processEvents();
-        for (const QString &c : cutTexts(dialog))
-            cut << nameOf(dialog) + where + QStringLiteral(": ") + c;
+        for (const QString &c : check(dialog))
+            found << nameOf(dialog) + where + QStringLiteral(": ") + c;
     };
     if (tabWidgets.isEmpty())
         collect(QString());
@@ -92,14 +175,33 @@ QStringList cutTextsOnEveryTab(QWidget *dialog)
             // A page takes its place when its stack next lays it out.
             QWidget *page = tabs->currentWidget();
             if (!QTest::qWaitFor([page] { return page->geometry() == page->parentWidget()->rect(); }))
-                cut << nameOf(dialog) + QStringLiteral(": page %1 never laid out").arg(i);
+                found << nameOf(dialog) + QStringLiteral(": page %1 never laid out").arg(i);
             collect(QStringLiteral(", tab \"%1\"").arg(tabs->tabText(i)));
         }
         tabs->setCurrentIndex(0);
     }
     dialog->hide();
-    return cut;
+    return found;
 }
+
+QStringList cutTextsOnEveryTab(QWidget *dialog)
+{
+    return onEveryTab(dialog, cutTexts);
+}
+
+// What `check` finds in the main window and in each of its dialogs, on every tab.
+QStringList inEveryForm(MainWindow &window, const std::function<QStringList(QWidget *)> &check)
+{
+    window.show();
+    if (!QTest::qWaitForWindowExposed(&window))
+        return {QStringLiteral("the main window is never shown")};
+    QStringList found = check(&window);
+    found += onEveryTab(window.findChild<ConfigDialog *>(), check);
+    found += onEveryTab(window.findChild<AboutDialog *>(), check);
+    found += onEveryTab(window.findChild<DataFileViewDialog *>(), check);
+    return found;
+}
+
 // Where a dialog's button stands, shown, when it is not `right` and `bottom`
 // pixels (one more or less) from the dialog's far edges.
 QStringList offCorner(QWidget *dialog, const QString &button, int right, int bottom, const QString &where)
@@ -161,12 +263,7 @@ private slots:
         const auto restore = useFont(points);
 
         MainWindow window;
-        window.show();
-        QVERIFY(QTest::qWaitForWindowExposed(&window));
-        QStringList cut = cutTexts(&window);
-        cut += cutTextsOnEveryTab(window.findChild<ConfigDialog *>());
-        cut += cutTextsOnEveryTab(window.findChild<AboutDialog *>());
-        cut += cutTextsOnEveryTab(window.findChild<DataFileViewDialog *>());
+        const QStringList cut = inEveryForm(window, cutTexts);
         QVERIFY2(cut.isEmpty(), qPrintable(cut.join(QLatin1Char('\n'))));
     }
 
@@ -205,6 +302,57 @@ private slots:
         auto *browser = window.findChild<DataFileViewDialog *>();
         astray += offCorner(browser, QStringLiteral("cmdClose"), 10, 8, QString());
         QVERIFY2(astray.isEmpty(), qPrintable(astray.join(QLatin1Char('\n'))));
+    }
+
+    // A widget that grew moved what stood beyond it, and nothing stands on
+    // a group's title.
+    void noTextIsCovered_data() { fonts(); }
+
+    void noTextIsCovered()
+    {
+        QFETCH(int, points);
+        const auto restore = useFont(points);
+
+        MainWindow window;
+        const QStringList covered = inEveryForm(window, coveredTexts);
+        QVERIFY2(covered.isEmpty(), qPrintable(covered.join(QLatin1Char('\n'))));
+    }
+
+    // Widgets that shared an edge in the form, such as a column of labels
+    // and the line edits beside it, still share it when some of them grew.
+    void sharedEdgesStayShared_data() { fonts(); }
+
+    void sharedEdgesStayShared()
+    {
+        QFETCH(int, points);
+        QHash<QString, QHash<QString, Edges>> form;
+        {
+            // A font in which nothing grows shows the form's own geometry.
+            const auto small = useFont(6);
+            MainWindow window;
+            form = dialogEdges(window);
+        }
+        const auto restore = useFont(points);
+        MainWindow window;
+        const QHash<QString, QHash<QString, Edges>> fitted = dialogEdges(window);
+        static const char *const edgeNames[] = {"left", "right", "top", "bottom"};
+        QStringList parted;
+        for (auto container = form.cbegin(); container != form.cend(); ++container) {
+            const QHash<QString, Edges> &now = fitted.value(container.key());
+            const QStringList names = container.value().keys();
+            for (int i = 0; i < names.size(); ++i) {
+                for (int j = i + 1; j < names.size(); ++j) {
+                    for (int edge = 0; edge < 4; ++edge) {
+                        if (container.value()[names[i]][edge] == container.value()[names[j]][edge]
+                            && now[names[i]][edge] != now[names[j]][edge])
+                            parted << QStringLiteral("%1: %2 and %3 no longer share their %4 edge")
+                                          .arg(container.key(), names[i], names[j],
+                                               QLatin1String(edgeNames[edge]));
+                    }
+                }
+            }
+        }
+        QVERIFY2(parted.isEmpty(), qPrintable(parted.join(QLatin1Char('\n'))));
     }
 
     void aCutTextIsFound()

@@ -16,6 +16,8 @@
 #include <QMessageBox>
 #include <QResizeEvent>
 
+#include <algorithm>
+
 namespace {
 const int columnSource = 0;
 const int columnPath = 5;
@@ -215,12 +217,15 @@ void DataFileViewDialog::resizeEvent(QResizeEvent *event)
     QDialog::resizeEvent(event);
     const int w = width();
     const int h = height();
-    ui->lstTracks->setGeometry(10, 10, 121, h - 58);
-    ui->tblFiles->setGeometry(140, 10, w - 150, h - 58);
     // At its own size, grown if its text needs it, then at the corner's margins.
     ui->cmdClose->resize(71, 31);
     CFormFit::fit(ui->cmdClose);
     CFormFit::keepInCorner(ui->cmdClose, 10, 8);
+    // A button grown taller takes its growth from the lists above it, which
+    // keep the form's 9 px above it.
+    const int listHeight = std::min(h - 58, ui->cmdClose->y() - 9 - 10);
+    ui->lstTracks->setGeometry(10, 10, 121, listHeight);
+    ui->tblFiles->setGeometry(140, 10, w - 150, listHeight);
 }
 
 int DataFileViewDialog::selectedRow() const
