@@ -3,6 +3,7 @@
 #include "TestSupport.h"
 
 #include "app/MainWindow.h"
+#include "config/CDataFolders.h"
 #include "dialogs/AboutDialog.h"
 #include "dialogs/ConfigDialog.h"
 #include "dialogs/DataFileViewDialog.h"
@@ -10,7 +11,10 @@
 
 #include <QAbstractButton>
 #include <QApplication>
+#include <QDir>
+#include <QFile>
 #include <QGroupBox>
+#include <QHeaderView>
 #include <QLabel>
 #include <QLayout>
 #include <QPushButton>
@@ -18,6 +22,7 @@
 #include <QStyle>
 #include <QTabBar>
 #include <QTabWidget>
+#include <QTableWidget>
 
 #include <array>
 #include <cstdlib>
@@ -202,6 +207,36 @@ QStringList inEveryForm(MainWindow &window, const std::function<QStringList(QWid
     return found;
 }
 
+// The columns of a table narrower than their header, or than a cell's text
+// with the margins an item view gives it.
+QStringList cutColumns(QTableWidget *table, const QString &where)
+{
+    QStringList cut;
+    const int margin = table->style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, table) + 1;
+    for (int column = 0; column < table->columnCount(); ++column) {
+        const int width = table->columnWidth(column);
+        const QString header = table->horizontalHeaderItem(column)->text();
+        const int headerNeed = table->horizontalHeader()->sectionSizeHint(column);
+        if (width < headerNeed)
+            cut << where
+                    + QStringLiteral(": the column \"%1\" is %2 px, its header needs %3")
+                          .arg(header)
+                          .arg(width)
+                          .arg(headerNeed);
+        for (int row = 0; row < table->rowCount(); ++row) {
+            const QString text = table->item(row, column)->text();
+            const int need = table->fontMetrics().horizontalAdvance(text) + 2 * margin;
+            if (width < need)
+                cut << where
+                        + QStringLiteral(": the column \"%1\" is %2 px, \"%3\" needs %4")
+                              .arg(header)
+                              .arg(width)
+                              .arg(text)
+                              .arg(need);
+        }
+    }
+    return cut;
+}
 // Where a dialog's button stands, shown, when it is not `right` and `bottom`
 // pixels (one more or less) from the dialog's far edges.
 QStringList offCorner(QWidget *dialog, const QString &button, int right, int bottom, const QString &where)
@@ -353,6 +388,34 @@ private slots:
             }
         }
         QVERIFY2(parted.isEmpty(), qPrintable(parted.join(QLatin1Char('\n'))));
+    }
+
+    // The capture-log table's headers whole with no log, and every date and
+    // path whole with one.
+    void logTableShowsItsTextsWhole_data() { fonts(); }
+
+    void logTableShowsItsTextsWhole()
+    {
+        QFETCH(int, points);
+        const auto restore = useFont(points);
+
+        MainWindow window;
+        auto *browser = window.findChild<DataFileViewDialog *>();
+        auto *table = browser->findChild<QTableWidget *>();
+        QVERIFY(table);
+        QCOMPARE(table->rowCount(), 0);
+        QStringList cut = cutColumns(table, QStringLiteral("with no log"));
+
+        QVERIFY(QDir().mkpath(CDataFolders::logFolderPath()));
+        QFile log(CDataFolders::logFolderPath() + QStringLiteral("/london-1350000000.xml"));
+        const auto remove = qScopeGuard([&log] { log.remove(); });
+        QVERIFY(log.open(QIODevice::WriteOnly));
+        QVERIFY(log.write("<?xml version=\"1.0\"?>\n<data-log/>\n") > 0);
+        log.close();
+        browser->refreshLogs();
+        QCOMPARE(table->rowCount(), 1);
+        cut += cutColumns(table, QStringLiteral("with one log"));
+        QVERIFY2(cut.isEmpty(), qPrintable(cut.join(QLatin1Char('\n'))));
     }
 
     void aCutTextIsFound()

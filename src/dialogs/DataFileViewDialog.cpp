@@ -49,6 +49,8 @@ DataFileViewDialog::DataFileViewDialog(QWidget *parent)
         item->setTextAlignment(Qt::AlignVCenter);
         ui->tblFiles->setHorizontalHeaderItem(column, item);
     }
+    // Every header whole before there is anything to list.
+    fitColumns();
 
     ui->tblFiles->setContextMenuPolicy(Qt::CustomContextMenu);
 
@@ -126,8 +128,7 @@ void DataFileViewDialog::on_lstTracks_currentRowChanged(int currentRow)
             ui->tblFiles->setItem(row, column, item);
         }
     }
-    for (int column = 0; column < 3; ++column)
-        ui->tblFiles->resizeColumnToContents(column);
+    fitColumns();
 
     setWindowTitle(QStringLiteral("Reader Logs: [%1/%2]").arg(ui->tblFiles->rowCount()).arg(logs.count()));
 }
@@ -226,6 +227,14 @@ void DataFileViewDialog::resizeEvent(QResizeEvent *event)
     const int listHeight = std::min(h - 58, ui->cmdClose->y() - 9 - 10);
     ui->lstTracks->setGeometry(10, 10, 121, listHeight);
     ui->tblFiles->setGeometry(140, 10, w - 150, listHeight);
+}
+
+void DataFileViewDialog::fitColumns()
+{
+    // Each column as wide as its header and cells need, so no date or path
+    // shows cut; a table wider than the dialog scrolls sideways.
+    for (int column = 0; column < ui->tblFiles->columnCount(); ++column)
+        ui->tblFiles->resizeColumnToContents(column);
 }
 
 int DataFileViewDialog::selectedRow() const

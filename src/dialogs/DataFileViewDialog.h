@@ -47,6 +47,7 @@ private slots:
     void onViewLogClick();
 
 private:
+    void fitColumns();
     int selectedRow() const;
     int rowOfPath(const QString &path) const;
     void log(const QString &message, const QString &kind);
