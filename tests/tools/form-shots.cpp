@@ -1,12 +1,16 @@
 // Pictures of every form, each tab of each dialog in turn, as the user's
 // desktop shows them: form-shots <folder> [points] writes one PNG each, in
-// the desktop's font, or in it at that many points.
+// the desktop's font, or in it at that many points. The capture-log browser
+// shows one capture log, recorded into the tool's own home folder.
 #include "TestSupport.h"
 
 #include "app/MainWindow.h"
+#include "config/CDataFolders.h"
 #include "dialogs/AboutDialog.h"
 #include "dialogs/ConfigDialog.h"
 #include "dialogs/DataFileViewDialog.h"
+#include "stream/CStatus.h"
+#include "stream/CStreamLogSet.h"
 
 #include <QApplication>
 #include <QDir>
@@ -41,6 +45,22 @@ void shootEveryTab(QWidget *dialog, const QString &folder)
     }
     dialog->hide();
 }
+
+// One status recorded as a connection records it, for the browser to list.
+void recordCaptureLog()
+{
+    const CDataFolders folders; // makes the data and log folders
+    CStreamLogSet recorder;
+    recorder.setDirectory(QFile::encodeName(CDataFolders::logFolderPath() + QDir::separator()).toStdString());
+    recorder.open("london");
+    CStatus status;
+    status.setName("Ann");
+    status.setScreenName("ann");
+    status.setText("Rain again in london");
+    status.setCreatedAt("Fri Oct 12 00:00:00 +0000 2012");
+    recorder.write(status);
+    recorder.closeAll();
+}
 } // namespace
 
 int main(int argc, char *argv[])
@@ -59,6 +79,7 @@ int main(int argc, char *argv[])
             qFatal("not a point size: %s", argv[2]);
         TestSupport::useFontSize(points);
     }
+    recordCaptureLog();
     MainWindow window;
     shoot(&window, folder + QStringLiteral("/MainWindow.png"));
     shootEveryTab(window.findChild<ConfigDialog *>(), folder);
