@@ -418,6 +418,44 @@ private slots:
         QVERIFY2(cut.isEmpty(), qPrintable(cut.join(QLatin1Char('\n'))));
     }
 
+    // Fitting again, for a new version text or back on the first tab,
+    // starts from the form: nothing grows or moves a second time.
+    void fittingAgainMovesNothing_data() { fonts(); }
+
+    void fittingAgainMovesNothing()
+    {
+        QFETCH(int, points);
+        const auto restore = useFont(points);
+
+        MainWindow window;
+        auto *about = window.findChild<AboutDialog *>();
+        const auto geometry = [about] {
+            QStringList placed{QStringLiteral("dialog %1 x %2").arg(about->width()).arg(about->height())};
+            for (QWidget *container : formContainers(about)) {
+                for (QWidget *child : placedChildren(container)) {
+                    const QRect g = child->geometry();
+                    placed << QStringLiteral("%1 at %2, %3, %4 x %5")
+                                  .arg(nameOf(child))
+                                  .arg(g.x())
+                                  .arg(g.y())
+                                  .arg(g.width())
+                                  .arg(g.height());
+                }
+            }
+            // A tab's page is raised when shown, which reorders its siblings.
+            placed.sort();
+            return placed;
+        };
+        const QStringList first = geometry();
+        about->setVersion(QStringLiteral("1.05"));
+        about->setVersion(QStringLiteral("1.05"));
+        QCOMPARE(geometry(), first);
+        auto *tabs = about->findChild<QTabWidget *>();
+        tabs->setCurrentIndex(tabs->count() - 1);
+        tabs->setCurrentIndex(0);
+        QCOMPARE(geometry(), first);
+    }
+
     void aCutTextIsFound()
     {
         MainWindow window;

@@ -339,8 +339,11 @@ void CFormFit::fit(QWidget *form, QWidget *corner, int right, int bottom)
 
 void CFormFit::keepInCorner(QWidget *widget, int right, int bottom)
 {
+    // The corner is the fitter's doing: fitting again starts from the form's place.
+    const QRect form = formGeometry(widget);
     const QSize room = widget->parentWidget()->size();
     widget->move(room.width() - right - widget->width(), room.height() - bottom - widget->height());
+    remember(widget, form);
 }
 
 QRect CFormFit::groupTitle(QGroupBox *group)
