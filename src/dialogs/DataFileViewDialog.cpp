@@ -218,8 +218,7 @@ void DataFileViewDialog::resizeEvent(QResizeEvent *event)
     QDialog::resizeEvent(event);
     const int w = width();
     const int h = height();
-    // At its own size, grown if its text needs it, then at the corner's margins.
-    ui->cmdClose->resize(71, 31);
+    // Grown from the form's size if its text needs it, then at the corner's margins.
     CFormFit::fit(ui->cmdClose);
     CFormFit::keepInCorner(ui->cmdClose, 10, 8);
     // A button grown taller takes its growth from the lists above it, which
