@@ -24,7 +24,6 @@
 #include <QTabWidget>
 #include <QTableWidget>
 
-#include <array>
 #include <cstdlib>
 #include <functional>
 
@@ -108,23 +107,25 @@ QList<QWidget *> placedChildren(QWidget *container, QWidget *shownIn = nullptr)
     return children;
 }
 
-// The edges of every placed child of the dialogs, by container and name.
-using Edges = std::array<int, 4>;
-QHash<QString, QHash<QString, Edges>> dialogEdges(MainWindow &window)
+// Where every placed child of a dialog stands, by container and name.
+using Placed = QHash<QString, QHash<QString, QRect>>;
+Placed placedGeometry(QWidget *dialog)
 {
-    QHash<QString, QHash<QString, Edges>> edges;
-    const QList<QWidget *> dialogs{window.findChild<ConfigDialog *>(), window.findChild<AboutDialog *>(),
-                                   window.findChild<DataFileViewDialog *>()};
-    for (QWidget *dialog : dialogs) {
-        for (QWidget *container : formContainers(dialog)) {
-            for (QWidget *child : placedChildren(container)) {
-                const QRect g = child->geometry();
-                edges[nameOf(dialog) + QLatin1Char('/') + nameOf(container)][nameOf(child)] =
-                    Edges{g.left(), g.right(), g.top(), g.bottom()};
-            }
-        }
+    Placed placed;
+    for (QWidget *container : formContainers(dialog)) {
+        for (QWidget *child : placedChildren(container))
+            placed[nameOf(dialog) + QLatin1Char('/') + nameOf(container)][nameOf(child)] = child->geometry();
     }
-    return edges;
+    return placed;
+}
+
+// The same for the main window's dialogs.
+Placed dialogGeometry(MainWindow &window)
+{
+    Placed placed = placedGeometry(window.findChild<ConfigDialog *>());
+    placed.insert(placedGeometry(window.findChild<AboutDialog *>()));
+    placed.insert(placedGeometry(window.findChild<DataFileViewDialog *>()));
+    return placed;
 }
 
 // What covers what as shown now: two siblings that overlap by more than the
@@ -360,26 +361,30 @@ private slots:
     void sharedEdgesStayShared()
     {
         QFETCH(int, points);
-        QHash<QString, QHash<QString, Edges>> form;
+        Placed form;
         {
             // A font in which nothing grows shows the form's own geometry.
             const auto small = useFont(6);
             MainWindow window;
-            form = dialogEdges(window);
+            form = dialogGeometry(window);
         }
         const auto restore = useFont(points);
         MainWindow window;
-        const QHash<QString, QHash<QString, Edges>> fitted = dialogEdges(window);
+        const Placed fitted = dialogGeometry(window);
         static const char *const edgeNames[] = {"left", "right", "top", "bottom"};
+        const auto edgeOf = [](const QRect &g, int edge) {
+            const int edges[] = {g.left(), g.right(), g.top(), g.bottom()};
+            return edges[edge];
+        };
         QStringList parted;
         for (auto container = form.cbegin(); container != form.cend(); ++container) {
-            const QHash<QString, Edges> &now = fitted.value(container.key());
+            const QHash<QString, QRect> &now = fitted.value(container.key());
             const QStringList names = container.value().keys();
             for (int i = 0; i < names.size(); ++i) {
                 for (int j = i + 1; j < names.size(); ++j) {
                     for (int edge = 0; edge < 4; ++edge) {
-                        if (container.value()[names[i]][edge] == container.value()[names[j]][edge]
-                            && now[names[i]][edge] != now[names[j]][edge])
+                        if (edgeOf(container.value()[names[i]], edge) == edgeOf(container.value()[names[j]], edge)
+                            && edgeOf(now[names[i]], edge) != edgeOf(now[names[j]], edge))
                             parted << QStringLiteral("%1: %2 and %3 no longer share their %4 edge")
                                           .arg(container.key(), names[i], names[j],
                                                QLatin1String(edgeNames[edge]));
@@ -431,18 +436,17 @@ private slots:
         auto *about = window.findChild<AboutDialog *>();
         const auto geometry = [about] {
             QStringList placed{QStringLiteral("dialog %1 x %2").arg(about->width()).arg(about->height())};
-            for (QWidget *container : formContainers(about)) {
-                for (QWidget *child : placedChildren(container)) {
-                    const QRect g = child->geometry();
+            const Placed children = placedGeometry(about);
+            for (auto container = children.cbegin(); container != children.cend(); ++container) {
+                for (auto child = container.value().cbegin(); child != container.value().cend(); ++child)
                     placed << QStringLiteral("%1 at %2, %3, %4 x %5")
-                                  .arg(nameOf(child))
-                                  .arg(g.x())
-                                  .arg(g.y())
-                                  .arg(g.width())
-                                  .arg(g.height());
-                }
+                                  .arg(child.key())
+                                  .arg(child.value().x())
+                                  .arg(child.value().y())
+                                  .arg(child.value().width())
+                                  .arg(child.value().height());
             }
-            // A tab's page is raised when shown, which reorders its siblings.
+            // In the order of names, whatever order the hash keeps.
             placed.sort();
             return placed;
         };
